@@ -1,0 +1,15 @@
+#include "animplayer/movie/WideText.h"
+
+#include <cwctype>
+
+namespace animplayer {
+
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace animplayer
