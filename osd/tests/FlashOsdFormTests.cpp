@@ -133,6 +133,13 @@ TEST(MoviePlacement, CentresAcrossAndAThirdOfAMovieAboveTheMiddle) {
       {1024, 600, 400, 650, 312, 85},   // lower than the movie: a seventh of the screen height
       {1024, 650, 400, 650, 312, 107},  // exactly the movie's height: the usual rule
       {640, 480, 750, 650, -55, 68},    // narrower than the movie: centred, cut at both sides
+      {1280, 1024, 400, 650, 440, 294},
+      // 0.67 x 400 is 268 in double precision; in more precision it stays a hair above,
+      // and every even screen height would truncate one pixel higher.
+      {1024, 600, 550, 400, 237, 166},
+      {1024, 768, 550, 400, 237, 250},
+      {1280, 1024, 550, 400, 365, 378},
+      {1920, 1080, 550, 400, 685, 406},
   };
   for (const auto& c : cases) {
     const POINT position = CentredMoviePosition(c.screenWidth, c.screenHeight, c.width, c.height);
