@@ -82,6 +82,8 @@ function(zr_gtest name)
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 100
     WORKING_DIRECTORY ${ZR_TESTS_DIR}
     TEST_PREFIX "${name}."
+    # Names stay those of the source (a parameter's printed value can hold addresses).
+    NO_PRETTY_VALUES
     PROPERTIES ${props})
 endfunction()
 

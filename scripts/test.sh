@@ -2,6 +2,7 @@
 # Sets up what is missing, builds, and runs every test; ends with ctest's summary.
 # Extra arguments go to ctest (for example: -R plinth).
 #   ZR_RETEST=1       run every test, also those that passed before against this same build
+#                     (without it, those are left out and counted at the end as not run)
 #   ZR_TEST_WORLDS=n  run n tests at a time (default: one per processor)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -16,22 +17,51 @@ for ((world = 0; world < ZR_TEST_WORLDS; world++)); do
 done
 wait
 
-# A test that passed against exactly these build outputs reports that pass without
-# running again (see test-run). Passes are kept by fingerprint of the build's outputs;
-# those of other builds are dropped after a full run has passed.
+# A test that passed against exactly these build outputs (and this same test program)
+# is left out, and said to be left out: ctest runs, and reports, only the others.
+# Passes are kept per fingerprint of the build's outputs and the environment; those of
+# other builds are dropped after a full run has passed.
 results="$dir/test-results"
 mkdir -p "$results"
-export ZR_TEST_RESULTS="$results" ZR_TEST_FINGERPRINT
-ZR_TEST_FINGERPRINT="$(zr_test_fingerprint "$dir")"
-if [[ "${ZR_RETEST:-0}" != 1 ]]; then
-  zr_log "tests that passed before against this same build are not run again (ZR_RETEST=1 runs them)"
+fingerprint="$(zr_test_fingerprint "$dir")"
+export ZR_TEST_PASSES="$results/$fingerprint.passed"
+declare -A passed=() program_stat=()
+if [[ "${ZR_RETEST:-0}" != 1 && -f "$ZR_TEST_PASSES" ]]; then
+  while IFS= read -r line; do passed[$line]=1; done <"$ZR_TEST_PASSES"
 fi
+to_run=() kept=0 total=0
+command_pattern='^([0-9]+): Test command: [^ ]+ "([^"]+)" "--gtest_filter=([^"]*)"'
+while IFS= read -r line; do
+  [[ "$line" =~ $command_pattern ]] || continue
+  number="${BASH_REMATCH[1]}" program="${BASH_REMATCH[2]}" filter="${BASH_REMATCH[3]}"
+  [[ -n "${program_stat[$program]:-}" ]] || program_stat[$program]="$(stat -L -c '%s %Y %i' -- "$program")"
+  total=$((total + 1))
+  if [[ -n "${passed["${program_stat[$program]} $filter"]:-}" ]]; then
+    kept=$((kept + 1))
+  else
+    to_run+=("$number")
+  fi
+done < <(ctest -N -V "$@")
 
-# A Wine process now and then fails to start at all when two start at the same moment
-# (no output, failed in milliseconds); such a test gets a second run.
 status=0
-ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j "$ZR_TEST_WORLDS" "$@" || status=$?
+if ((${#to_run[@]})); then
+  ctest --output-on-failure --no-tests=error -j "$ZR_TEST_WORLDS" -I "0,0,0,$(IFS=,; echo "${to_run[*]}")" "$@" \
+    || status=$?
+elif ((total == 0)); then
+  echo "No tests were found." >&2
+  status=8
+fi
+if ((kept)); then
+  echo
+  echo "$kept of $total tests were not run: they passed before against exactly this build" \
+       "(ZR_RETEST=1 scripts/test.sh runs them)."
+fi
+if [[ "$(basename "$dir")" == x64 ]]; then
+  echo
+  echo "This kernel cannot run 32-bit code: the tests ran on the x86-64 build of the same" \
+       "sources (build/x64). The 32-bit program in build/dist was built but NOT tested."
+fi
 if ((status == 0 && $# == 0)); then
-  find "$results" -mindepth 1 -maxdepth 1 ! -name "$ZR_TEST_FINGERPRINT" -exec rm -rf {} +
+  find "$results" -mindepth 1 -maxdepth 1 ! -name "$fingerprint.passed" -exec rm -rf {} +
 fi
 exit "$status"

@@ -244,10 +244,11 @@ TEST_F(PlayerTest, FindsMoviesThroughTheHostsDoubledSlashes) {
   folder.resize(folder.size() - wcslen(L"Resource\\"));
   const HWND player = Create(folder + L"//Resource//QPSAuto.swf");
   ASSERT_NE(player, nullptr);
-  ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
   // With the movie found, the call waits for its real closing animation, longer
-  // than a missing movie's.
+  // than a missing movie's. The animation starts inside the send, so the wait is
+  // measured from before it (on the player's own clock).
   const double sent = NowMs();
+  ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
   ASSERT_TRUE(PumpUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
   EXPECT_GE(NowMs() - sent, LoadMovie(folder + L"Resource\\QPSAuto.swf").movie->TimelineFor(TimelineKind::End)->durationMs);
   DestroyWindow(player);
