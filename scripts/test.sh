@@ -29,17 +29,18 @@ declare -A passed=() program_stat=()
 if [[ "${ZR_RETEST:-0}" != 1 && -f "$ZR_TEST_PASSES" ]]; then
   while IFS= read -r line; do passed[$line]=1; done <"$ZR_TEST_PASSES"
 fi
+# ctest -I numbers the tests that the other arguments (-R, -E, ...) leave, from 1.
 to_run=() kept=0 total=0
-command_pattern='^([0-9]+): Test command: [^ ]+ "([^"]+)" "--gtest_filter=([^"]*)"'
+command_pattern='^[0-9]+: Test command: [^ ]+ "([^"]+)" "--gtest_filter=([^"]*)"'
 while IFS= read -r line; do
   [[ "$line" =~ $command_pattern ]] || continue
-  number="${BASH_REMATCH[1]}" program="${BASH_REMATCH[2]}" filter="${BASH_REMATCH[3]}"
+  program="${BASH_REMATCH[1]}" filter="${BASH_REMATCH[2]}"
   [[ -n "${program_stat[$program]:-}" ]] || program_stat[$program]="$(stat -L -c '%s %Y %i' -- "$program")"
   total=$((total + 1))
   if [[ -n "${passed["${program_stat[$program]} $filter"]:-}" ]]; then
     kept=$((kept + 1))
   else
-    to_run+=("$number")
+    to_run+=("$total")
   fi
 done < <(ctest -N -V "$@")
 
