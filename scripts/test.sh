@@ -30,17 +30,27 @@ if [[ "${ZR_RETEST:-0}" != 1 && -f "$ZR_TEST_PASSES" ]]; then
   while IFS= read -r line; do passed[$line]=1; done <"$ZR_TEST_PASSES"
 fi
 # ctest -I numbers the tests that the other arguments (-R, -E, ...) leave, from 1.
-to_run=() kept=0 total=0
-command_pattern='^[0-9]+: Test command: [^ ]+ "([^"]+)" "--gtest_filter=([^"]*)"'
+# Only a test that test-run runs with no environment of its own can be left out;
+# every other test always runs.
+to_run=() kept=0 total=0 keepable=""
+command_pattern='^[0-9]+: Test command: ([^ ]+) "([^"]+)" "--gtest_filter=([^"]*)"'
 while IFS= read -r line; do
-  [[ "$line" =~ $command_pattern ]] || continue
-  program="${BASH_REMATCH[1]}" filter="${BASH_REMATCH[2]}"
-  [[ -n "${program_stat[$program]:-}" ]] || program_stat[$program]="$(stat -L -c '%s %Y %i' -- "$program")"
-  total=$((total + 1))
-  if [[ -n "${passed["${program_stat[$program]} $filter"]:-}" ]]; then
-    kept=$((kept + 1))
-  else
-    to_run+=("$total")
+  if [[ "$line" =~ ^[0-9]+:\ Test\ command: ]]; then
+    keepable=""
+    if [[ "$line" =~ $command_pattern && "${BASH_REMATCH[1]}" == "$dir/test-run" ]]; then
+      program="${BASH_REMATCH[2]}" filter="${BASH_REMATCH[3]}"
+      [[ -n "${program_stat[$program]:-}" ]] || program_stat[$program]="$(stat -L -c '%s %Y %i' -- "$program")"
+      keepable="${program_stat[$program]} $filter"
+    fi
+  elif [[ "$line" =~ ^[0-9]+:\ Environment\ variables: ]]; then
+    keepable=""
+  elif [[ "$line" =~ ^\ +Test\ +\# ]]; then
+    total=$((total + 1))
+    if [[ -n "$keepable" && -n "${passed[$keepable]:-}" ]]; then
+      kept=$((kept + 1))
+    else
+      to_run+=("$total")
+    fi
   fi
 done < <(ctest -N -V "$@")
 
