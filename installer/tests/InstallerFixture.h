@@ -24,6 +24,9 @@ inline constexpr char ProductVersion[] = ZR_VERSION;
 inline constexpr wchar_t TaskName[] = L"Zentrik Remote";
 
 class InstallerTest : public testing::Test {
+ public:
+  static std::string SetupPath();
+
  protected:
   // How long an install or uninstall may take under Wine on a busy machine.
   static constexpr DWORD RunTimeoutMs = 90000;
@@ -33,7 +36,6 @@ class InstallerTest : public testing::Test {
 
   SimWorld& World() { return *m_world; }
 
-  static std::string SetupPath();
   // C:\Program Files\Kovra\Zentrik Remote\ (the 32-bit Program Files folder).
   static std::string InstallFolder();
   static std::string MakerFolder();  // its parent, "Kovra"
