@@ -10,7 +10,7 @@ zr_log() { printf '== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*" >
 # main job and the screenshots show on a (virtual) screen with. 32-bit Wine is added
 # only where the kernel can run 32-bit code at all.
 ZR_PACKAGES=(cmake ninja-build locales g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-             wine wine64 googletest fonts-dejavu-core fonts-wqy-microhei)
+             wine wine64 googletest fonts-dejavu-core fonts-wqy-microhei nsis)
 ZR_DISPLAY_PACKAGES=(xvfb xauth x11-apps imagemagick xcompmgr)
 zr_packages() {
   local missing=() p

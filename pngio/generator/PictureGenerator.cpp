@@ -1,6 +1,8 @@
 // Writes the on-screen display's two pictures into the folder named on the command
-// line. Run by the build; the pictures are made, not stored, so that they always
-// come out of our own PNG library.
+// line, or with --icon the program's icon into the file named. Run by the build; the
+// pictures are made, not stored, so that they always come out of our own PNG library.
+#include "pngio/generator/AppIcon.h"
+#include "pngio/generator/IconFile.h"
 #include "pngio/generator/PictureCanvas.h"
 #include "pngio/generator/PngFile.h"
 #include "pngio/generator/SmokeBackground.h"
@@ -9,16 +11,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fputs("usage: picture_generator <output folder>\n", stderr);
-    return 2;
-  }
-  std::wstring folder = argv[1];
+namespace {
+
+int WritePictures(std::wstring folder) {
   if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-
   pictures::PictureCanvas smoke(pictures::kSmokeWidth, pictures::kSmokeHeight);
   pictures::PaintSmoke(smoke);
   pictures::PictureCanvas badge(pictures::kBadgeSize, pictures::kBadgeSize);
@@ -36,4 +36,29 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   return 0;
+}
+
+int WriteIcon(const wchar_t* path) {
+  std::vector<std::unique_ptr<pictures::PictureCanvas>> sizes;
+  std::vector<const pictures::PictureCanvas*> entries;
+  for (uint32_t size : pictures::kIconSizes) {
+    sizes.push_back(std::make_unique<pictures::PictureCanvas>(size, size));
+    pictures::PaintAppIcon(*sizes.back());
+    entries.push_back(sizes.back().get());
+  }
+  if (!pictures::SaveIcon(path, entries)) {
+    std::fprintf(stderr, "picture_generator: cannot write %ls\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 2) return WritePictures(argv[1]);
+  if (argc == 3 && std::wstring(argv[1]) == L"--icon") return WriteIcon(argv[2]);
+  std::fputs("usage: picture_generator <output folder>\n"
+             "       picture_generator --icon <icon file>\n", stderr);
+  return 2;
 }

@@ -12,6 +12,13 @@ uint32_t __stdcall WriteToFile(void* context, const void* buffer, uint32_t count
   return written;
 }
 
+uint32_t __stdcall WriteToMemory(void* context, const void* buffer, uint32_t count) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+  const auto* first = static_cast<const uint8_t*>(buffer);
+  bytes->insert(bytes->end(), first, first + count);
+  return count;
+}
+
 // The rows of an AllocatePngData, given back with FreePngData on every path.
 class AllocatedPicture {
  public:
@@ -45,6 +52,13 @@ bool SavePng(const wchar_t* path, const PictureCanvas& canvas) {
   }
   if (!written) DeleteFileW(path);
   return written;
+}
+
+bool EncodePng(const PictureCanvas& canvas, std::vector<uint8_t>& bytes) {
+  AllocatedPicture picture(canvas.Width(), canvas.Height());
+  if (!picture.IsAllocated()) return false;
+  canvas.CopyTo(picture.Data());
+  return WritePngEx(&picture.Data(), WriteToMemory, &bytes) != 0;
 }
 
 }  // namespace pictures

@@ -9,6 +9,13 @@ float CircleDistance(Point p, Point centre, float radius) {
   return std::hypot(p.x - centre.x, p.y - centre.y) - radius;
 }
 
+float RoundedRectDistance(Point p, Point topLeft, Point bottomRight, float radius) {
+  const float halfWidth = (bottomRight.x - topLeft.x) / 2, halfHeight = (bottomRight.y - topLeft.y) / 2;
+  const float qx = std::fabs(p.x - (topLeft.x + halfWidth)) - (halfWidth - radius);
+  const float qy = std::fabs(p.y - (topLeft.y + halfHeight)) - (halfHeight - radius);
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
 float PolygonDistance(Point p, const std::vector<Point>& corners) {
   // Distance to the nearest edge, signed by the even-odd crossing rule.
   float nearest = INFINITY;

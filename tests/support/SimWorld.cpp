@@ -277,7 +277,14 @@ ChildProgram* SimWorld::StartBusyWindows(const std::string& arguments) {
 }
 
 ChildProgram* SimWorld::StartProgram(const std::string& arguments, bool waitReady) {
-  ChildProgram* program = Keep(ChildProgram::Start(DistFolder() + "ZentrikRemote.exe", Options(arguments)));
+  return StartProgramAt(DistFolder() + "ZentrikRemote.exe", "", arguments, waitReady);
+}
+
+ChildProgram* SimWorld::StartProgramAt(const std::string& path, const std::string& currentFolder,
+                                       const std::string& arguments, bool waitReady) {
+  ChildOptions options = Options(arguments);
+  options.currentFolder = currentFolder;
+  ChildProgram* program = Keep(ChildProgram::Start(path, options));
   if (!program) return nullptr;
   m_program = program;
   if (!waitReady) return program;

@@ -80,6 +80,10 @@ class SimWorld {
   // the program reads its messages (start-up done) and, while the service runs,
   // until it has registered.
   ChildProgram* StartProgram(const std::string& arguments = "", bool waitReady = true);
+  // The same for another copy of the program (an installed one), started in
+  // `currentFolder` the way its logon task starts it.
+  ChildProgram* StartProgramAt(const std::string& program, const std::string& currentFolder,
+                               const std::string& arguments = "", bool waitReady = true);
   ChildProgram* Program() const { return m_program; }
   // Ends a child now (by its handle) and forgets it.
   void End(ChildProgram* child);
