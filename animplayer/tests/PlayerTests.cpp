@@ -253,6 +253,31 @@ TEST_F(PlayerTest, FindsMoviesThroughTheHostsDoubledSlashes) {
   DestroyWindow(player);
 }
 
+TEST_F(PlayerTest, RefusesTheWindowsOfTheMoviesThatTheTestVariableNames) {
+  const struct {
+    const wchar_t* refuse;  // FLASHOBJ_REFUSE, or null when unset
+    bool profileOnMade;
+    bool warningMade;
+  } cases[] = {
+      {nullptr, true, true},
+      {L"warning.SWF", true, false},
+      {L"QPSAuto.swf;Warning.swf", true, false},
+      {L"*", false, false},
+      {L"Warning", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuse ? std::string(c.refuse, c.refuse + wcslen(c.refuse)) : std::string("unset"));
+    SetEnvironmentVariableW(L"FLASHOBJ_REFUSE", c.refuse);
+    const HWND profileOn = flash_create(m_host.Get(), (test::ResourceFolder() + L"//ZentrikProfileOn.swf").c_str());
+    const HWND warning = flash_create(m_host.Get(), (test::ResourceFolder() + L"Warning.swf").c_str());
+    SetEnvironmentVariableW(L"FLASHOBJ_REFUSE", nullptr);
+    EXPECT_EQ(profileOn != nullptr, c.profileOnMade);
+    EXPECT_EQ(warning != nullptr, c.warningMade);
+    if (profileOn) DestroyWindow(profileOn);
+    if (warning) DestroyWindow(warning);
+  }
+}
+
 TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {
   SetForegroundWindow(m_host.Get());
   SetActiveWindow(m_host.Get());
