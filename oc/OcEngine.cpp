@@ -17,7 +17,6 @@ namespace {
 constexpr const char* HelperWindowClass = "TMainForm";
 constexpr const char* HelperWindowCaption = "ZentrikHelp";
 constexpr UINT ProfileRequestMessage = WM_USER + 37;    // lParam: profile 1, 2, 3, or 0 for off
-constexpr UINT FrequencyCommitMessage = WM_USER + 36;   // lParam: frequency index
 
 constexpr uint32_t ActiveProfileItemId = 0x11060008;
 constexpr uint32_t FrequencyGroup = 3;
@@ -127,11 +126,7 @@ uint32_t OcEngine::StepFrequencyDown() {
   return FrequencyOf(m_index);
 }
 
-void OcEngine::CommitFrequency() {
-  // Without a window, SendMessageA would have nobody to wait for.
-  if (m_helperWindow == nullptr) return;
-  SendMessageA(m_helperWindow, FrequencyCommitMessage, CompanionSentinel, static_cast<LPARAM>(m_index));
-}
+FrequencyCommit OcEngine::PendingCommit() const { return FrequencyCommit(m_helperWindow, m_index); }
 
 bool OcEngine::ResetActiveProfile() {
   m_profilesRead = false;
