@@ -158,22 +158,26 @@ const std::vector<ContractCase>& ContractCases() {
       {"power saving, auto", L"QPSAuto.swf",
        {{L"changeLabel", L"Auto", 0, {}},
         {L"externalCommand", L"show", 0, {}},
+        {L"externalCommand", L"End 1", 0, {}},
         {L"externalCommand", L"end", 1, TimelineKind::End}}},
       {"power saving, manual", L"QPSManual.swf",
        {{L"externalCommand", L"show 2", 0, {}},
         {L"externalCommand", L"play 3", 0, {}},
         {L"externalCommand", L"play 0", 0, {}},
+        {L"externalCommand", L"end", 0, {}},
         {L"externalCommand", L"End 0", 1, TimelineKind::End}}},
       {"frequency", L"OCTuning.swf",
        {{L"set2Digit", L"133", 0, {}},
         {L"set2Digit", L"4200", 0, {}},
         {L"externalCommand", L"in", 1, TimelineKind::In},
         {L"set2Digit", L"4300", 1, {}},
+        {L"externalCommand", L"end", 1, {}},
         {L"externalCommand", L"out", 2, TimelineKind::Out}}},
       {"warning", L"Warning.swf",
        {{L"changeLabel", L"Warning", 0, {}},
         {L"changeContent", L"The companion program is not running.", 0, {}},
         {L"externalCommand", L"show", 0, {}},
+        {L"externalCommand", L"End 2", 0, {}},
         {L"externalCommand", L"end", 1, TimelineKind::End}}},
   };
   return cases;
@@ -227,7 +231,8 @@ TEST_F(PlayerTest, MissingAndBrokenMoviesStillCallTheHostAtTheirPoints) {
       {"missing profile movie", missing,
        {{L"changeLabel", L"x", 0, {}}, {L"externalCommand", L"show", 1, TimelineKind::Show}, {L"externalCommand", L"end", 2, TimelineKind::End}}},
       {"broken level movie", broken.Path(),
-       {{L"externalCommand", L"show 1", 0, {}}, {L"externalCommand", L"play 2", 0, {}}, {L"externalCommand", L"End 2", 1, TimelineKind::End}}},
+       {{L"externalCommand", L"show 1", 0, {}}, {L"externalCommand", L"play 2", 0, {}}, {L"externalCommand", L"end", 0, {}},
+        {L"externalCommand", L"End 2", 1, TimelineKind::End}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
