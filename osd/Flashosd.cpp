@@ -3,6 +3,7 @@
 #include "osd/InvokeRequest.h"
 #include "osd/OverlayStyle.h"
 #include "osd/PngReader.h"
+#include "osd/SilentPlayer.h"
 #include "remote/DigitSequence.h"
 #include "remote/NoticeSequence.h"
 #include "remote/RcController.h"
@@ -48,7 +49,14 @@ RECT WindowBounds(HWND window) {
 // --- TTransFlash -------------------------------------------------------------
 
 TTransFlash::TTransFlash(HWND parent, const std::wstring& path)
-    : m_library(LoadFlashLibrary()), m_handle(m_library.create(parent, path.c_str())), m_parent(parent) {}
+    : m_library(&LoadFlashLibrary()), m_handle(m_library->create(parent, path.c_str())), m_parent(parent) {
+  if (!m_handle && m_library != &SilentPlayerEntryPoints()) {
+    // Without a window the movie would swallow its requests and never call back,
+    // and its display would never end: the silent player stands in for it.
+    m_library = &SilentPlayerEntryPoints();
+    m_handle.Reset(m_library->create(parent, path.c_str()));
+  }
+}
 
 void TTransFlash::MoveTo(int x, int y) {
   m_offsetX = x;
@@ -90,14 +98,14 @@ void TTransFlash::ApplyVisibility() {
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | show);
 }
 
-void TTransFlash::SetCallback(FlashCallCallback callback) { m_library.setCallback(Handle(), callback); }
+void TTransFlash::SetCallback(FlashCallCallback callback) { m_library->setCallback(Handle(), callback); }
 
 void TTransFlash::CallFunction(const std::wstring& request) {
   const Bstr text(SysAllocStringLen(request.data(), static_cast<UINT>(request.size())));
   if (!text) return;
   FlashCallArgs args{};
   args.request = text.get();
-  m_library.callFunction(Handle(), args);
+  m_library->callFunction(Handle(), args);
 }
 
 // --- movie call-backs ----------------------------------------------------------
