@@ -8,6 +8,7 @@
 #include "remote/NoticeSequence.h"
 #include "remote/RcController.h"
 
+#include "formkit/Application.h"
 #include "formkit/Assert.h"
 #include "formkit/Screen.h"
 
@@ -112,7 +113,9 @@ void TTransFlash::CallFunction(const std::wstring& request) {
 
 const formkit::TNotifyEvent& MovieEvent() { return g_movieEvent; }
 
-void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
+namespace {
+
+void HandleMovieCall() {
   switch (MovieState) {
     case 0:
       NoticeSequence::Instance()->OnMovieReady(0);
@@ -136,6 +139,13 @@ void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
+  // Called from the player's window procedure: an exception must stop here.
+  formkit::CallHandlingExceptions(&HandleMovieCall);
 }
 
 // --- placement -------------------------------------------------------------------

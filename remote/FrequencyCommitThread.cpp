@@ -1,5 +1,7 @@
 #include "remote/FrequencyCommitThread.h"
 
+#include "formkit/Application.h"
+
 TFrequencyCommitThread::TFrequencyCommitThread(const FrequencyCommit& commit, const formkit::TNotifyEvent& done)
     : TThread(true), m_commit(commit), m_done(done) {}
 
@@ -7,7 +9,7 @@ void TFrequencyCommitThread::Execute() {
   // Answered or given up on alike: the visit ends either way.
   m_commit.Send();
   Synchronize([this] {
-    if (m_done) m_done(nullptr);
+    if (m_done) formkit::CallHandlingExceptions([this] { m_done(nullptr); });
   });
 }
 
