@@ -110,9 +110,12 @@ void OcEngine::RequestProfileOff() {
 uint32_t OcEngine::ReadFrequency() {
   const plinth::BiosItem* item = FrequencyItem();
   if (item == nullptr) return 0;
-  // The figure shown is the one of the index the steps start from and the commit
-  // sends; a failed read keeps the previous index.
+  // The index the steps start from and the commit sends; a failed read keeps the
+  // previous one.
   item->ReadIndex(m_index);
+  // The figure shown comes from a second read; when that one fails, from the first.
+  double value = 0;
+  if (item->ReadValue(value)) return WholeMegahertz(value);
   return FrequencyOf(m_index);
 }
 

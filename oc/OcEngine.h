@@ -36,7 +36,9 @@ class OcEngine {
   // Post the companion a profile number (1, 2, 3), or 0 to switch profiles off.
   void RequestProfile(int profile);
   void RequestProfileOff();
-  // The firmware's current frequency setting, which becomes the index to step from.
+  // The firmware's current frequency setting, which becomes the index to step from,
+  // and its frequency, from a second read of the firmware (or, should that fail,
+  // from the index).
   uint32_t ReadFrequency();
   // Step the index by one, without bound; the frequency of the new index.
   uint32_t StepFrequencyUp();
