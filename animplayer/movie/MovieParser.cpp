@@ -294,6 +294,7 @@ class Parser {
   void ParseFonts(const std::vector<Token>& tokens) {
     ExpectPositional(tokens, tokens.size() - 1, "fonts \"FAMILY\" ...");
     if (tokens.size() < 2 || tokens.size() - 1 > kMaxFonts) Fail("fonts takes 1 to 16 family names");
+    if (!m_movie.fonts.empty()) Fail("fonts is given twice");
     for (size_t i = 1; i < tokens.size(); ++i) {
       if (tokens[i].value.empty() || tokens[i].value.size() >= 32) Fail("bad font family name");  // LF_FACESIZE
       m_movie.fonts.push_back(tokens[i].value);

@@ -145,6 +145,7 @@ TEST(MovieFormat, ReportsTheFirstErrorWithItsLine) {
       {std::wstring(kHeader) + L"arc a 10 10 5 fill=#000000\n", 3, "unknown attribute"},
       {std::wstring(kHeader) + L"arc a 10 10 5\n", 3, "needs a stroke"},
       {std::wstring(kHeader) + L"calls-host fade\n", 3, "calls-host knows"},
+      {std::wstring(kHeader) + L"fonts \"A\"\nfonts \"B\"\n", 4, "fonts is given twice"},
       {std::wstring(kHeader) + L"commands End\n", 3, "commands knows"},
       {std::wstring(kHeader) + L"commands \"end N\"\n", 3, "commands knows"},
       {std::wstring(kHeader) + L"commands\n", 3, "usage: commands"},

@@ -3,8 +3,7 @@
 #include "formkit/Assert.h"
 #include "oc/AcpiLibrary.h"
 #include "plinth/kovra/Source/FixedDecimal.h"
-
-#include <windows.h>
+#include "plinth/kovra/Source/ItemMessage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,10 +26,6 @@ bool FirstWord(const uint8_t* list, uint32_t size, uint32_t& out) {
 // What the library says it wrote into a buffer of AcpiBufferSize bytes; a larger
 // figure is no more than the buffer holds.
 uint32_t WithinBuffer(uint32_t size) { return std::min(size, AcpiBufferSize); }
-
-void ShowItemMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
-}
 
 int32_t SignExtend24(uint32_t bits) {
   return static_cast<int32_t>((bits & 0xFFFFFFu) << 8) >> 8;
