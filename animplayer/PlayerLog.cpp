@@ -52,6 +52,8 @@ void Write(HWND player, const char* kind, std::wstring_view text) {
 
 void LogPlayerCreated(HWND player, std::wstring_view moviePath) { Write(player, "create", moviePath); }
 
+void LogPlayerRefused(std::wstring_view moviePath) { Write(nullptr, "refused", moviePath); }
+
 void LogRequest(HWND player, std::wstring_view request) { Write(player, "request", request); }
 
 void LogHostCall(HWND player) { Write(player, "callback", {}); }

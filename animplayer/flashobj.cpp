@@ -6,12 +6,41 @@
 #include "animplayer/PlayerWindow.h"
 #include "animplayer/movie/InvokeRequest.h"
 #include "animplayer/movie/MovieCommand.h"
+#include "animplayer/movie/MovieFile.h"
+#include "animplayer/movie/WideText.h"
 
 #include <new>
 #include <string_view>
 
+namespace {
+
+constexpr wchar_t RefuseVariable[] = L"FLASHOBJ_REFUSE";
+
+// For tests of hosts: whether FLASHOBJ_REFUSE names this movie's file ("*" names
+// every movie), so that no window is made for it, as when the system has none left.
+bool IsRefused(std::wstring_view moviePath) {
+  wchar_t list[512];
+  const DWORD length = GetEnvironmentVariableW(RefuseVariable, list, 512);
+  if (length == 0 || length >= 512) return false;
+  const std::wstring_view file = animplayer::MovieFileName(moviePath);
+  std::wstring_view rest(list, length);
+  while (!rest.empty()) {
+    const size_t separator = rest.find(L';');
+    const std::wstring_view name = rest.substr(0, separator);
+    if (name == L"*" || animplayer::EqualsIgnoringCase(name, file)) return true;
+    rest = separator == std::wstring_view::npos ? std::wstring_view() : rest.substr(separator + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
 HWND __stdcall flash_create(HWND parent, const wchar_t* moviePath) {
   try {
+    if (IsRefused(moviePath ? moviePath : L"")) {
+      animplayer::LogPlayerRefused(moviePath ? moviePath : L"");
+      return nullptr;
+    }
     const HWND player = animplayer::PlayerWindow::Create(parent, moviePath);
     animplayer::LogPlayerCreated(player, moviePath ? moviePath : L"");
     return player;

@@ -116,6 +116,20 @@ void TApplication::ShowException(const Exception& error) {
   MessageBoxA(nullptr, error.Message().c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    ShowException(error);
+  } catch (const std::bad_alloc&) {
+    ShowException(Exception("Out of memory"));
+  } catch (const std::exception& error) {
+    ShowException(Exception(error.what()));
+  } catch (...) {
+    ShowException(Exception("Unknown exception"));
+  }
+}
+
 std::string TApplication::ExeName() const {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {

@@ -67,6 +67,11 @@ class TApplication : public TComponent {
   // The standard display of the framework's exception: a message box with the
   // program's title, the exception's message and the error icon.
   void ShowException(const Exception& error);
+  // For a catch (...) block around what a message leads to: shows the exception
+  // being handled with ShowException (memory exhaustion and other exceptions with
+  // their own text), so that it never escapes into the system's code and the
+  // program goes on with its next message.
+  void HandleException();
 
   // The hidden top-level window (0 x 0, never shown by the framework); made on
   // first use.
@@ -101,5 +106,16 @@ class TApplication : public TComponent {
 };
 
 TApplication* Application();
+
+// Runs `call`; an exception it throws is shown by HandleException and goes no
+// further. For everything a message, a timer or a call-back leads to.
+template <class Call>
+void CallHandlingExceptions(Call&& call) {
+  try {
+    call();
+  } catch (...) {
+    Application()->HandleException();
+  }
+}
 
 }  // namespace formkit

@@ -1,5 +1,6 @@
 #include "formkit/Timer.h"
 
+#include "formkit/Application.h"
 #include "formkit/Exception.h"
 #include "formkit/WindowClass.h"
 
@@ -51,7 +52,10 @@ LRESULT CALLBACK TTimer::WindowProcedure(HWND window, UINT msg, WPARAM wParam, L
   auto* timer = reinterpret_cast<TTimer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (msg == WM_TIMER && wParam == TimerId && timer) {
     // A WM_TIMER already taken from the queue may arrive after the timer stopped.
-    if (timer->m_enabled && timer->m_onTimer) timer->m_onTimer(timer);  // may delete the timer
+    if (timer->m_enabled && timer->m_onTimer) {
+      // May delete the timer; an exception is shown and the timer goes on.
+      CallHandlingExceptions([timer] { timer->m_onTimer(timer); });
+    }
     return 0;
   }
   return DefWindowProcA(window, msg, wParam, lParam);

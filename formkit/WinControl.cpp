@@ -1,5 +1,6 @@
 #include "formkit/WinControl.h"
 
+#include "formkit/Application.h"
 #include "formkit/Exception.h"
 #include "formkit/WindowClass.h"
 
@@ -62,7 +63,9 @@ LRESULT CALLBACK TWinControl::WindowProcedure(HWND window, UINT msg, WPARAM wPar
   auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!control) return DefWindowProcA(window, msg, wParam, lParam);
   TMessage message{msg, wParam, lParam, 0};
-  control->WindowProc(message);
+  // What a message leads to must not throw into the system's code: the exception
+  // is shown, and the next message is handled as usual.
+  CallHandlingExceptions([&] { control->WindowProc(message); });
   if (msg == WM_NCDESTROY) {
     // Destroyed from outside (DestroyWindow by someone else, or failed creation).
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);

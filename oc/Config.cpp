@@ -6,6 +6,7 @@
 #include "plinth/System/Source/WinRegistry.h"
 #include "plinth/kovra/Source/BiosInterface.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -15,6 +16,10 @@ constexpr const char* ProfileKeyPath = "Software\\Kovra\\Zentrik Profile";
 // The firmware names its stored profiles in the string item of group 5, element 2.
 constexpr uint32_t ProfileNamesGroup = 5;
 constexpr uint32_t ProfileNamesElement = 2;
+// A firmware stores a handful of profiles. A names item that counts more than a
+// descriptor buffer holds words is damaged; only this many of its names are taken
+// (each of them a firmware call later, when the profiles' values are read).
+constexpr uint32_t MaxFirmwareProfiles = AcpiBufferSize / 4;
 
 struct ButtonValues {
   const char* indexValue;
@@ -96,7 +101,8 @@ void Config::LoadFirmwareNames() {
   }
   if (!names) return;
   // A names item whose descriptor did not parse counts only the texts it kept.
-  for (uint32_t i = 0; i < names->IndexCount(); ++i) m_firmwareNames.push_back(names->IndexToString(i));
+  const uint32_t count = std::min(names->IndexCount(), MaxFirmwareProfiles);
+  for (uint32_t i = 0; i < count; ++i) m_firmwareNames.push_back(names->IndexToString(i));
 }
 
 std::vector<std::string> Config::AllProfileNames() {

@@ -17,7 +17,6 @@ namespace {
 constexpr const char* HelperWindowClass = "TMainForm";
 constexpr const char* HelperWindowCaption = "ZentrikHelp";
 constexpr UINT ProfileRequestMessage = WM_USER + 37;    // lParam: profile 1, 2, 3, or 0 for off
-constexpr UINT FrequencyCommitMessage = WM_USER + 36;   // lParam: frequency index
 
 constexpr uint32_t ActiveProfileItemId = 0x11060008;
 constexpr uint32_t FrequencyGroup = 3;
@@ -111,9 +110,12 @@ void OcEngine::RequestProfileOff() {
 uint32_t OcEngine::ReadFrequency() {
   const plinth::BiosItem* item = FrequencyItem();
   if (item == nullptr) return 0;
-  // The figure shown is the one of the index the steps start from and the commit
-  // sends; a failed read keeps the previous index.
+  // The index the steps start from and the commit sends; a failed read keeps the
+  // previous one.
   item->ReadIndex(m_index);
+  // The figure shown comes from a second read; when that one fails, from the first.
+  double value = 0;
+  if (item->ReadValue(value)) return WholeMegahertz(value);
   return FrequencyOf(m_index);
 }
 
@@ -127,11 +129,7 @@ uint32_t OcEngine::StepFrequencyDown() {
   return FrequencyOf(m_index);
 }
 
-void OcEngine::CommitFrequency() {
-  // Without a window, SendMessageA would have nobody to wait for.
-  if (m_helperWindow == nullptr) return;
-  SendMessageA(m_helperWindow, FrequencyCommitMessage, CompanionSentinel, static_cast<LPARAM>(m_index));
-}
+FrequencyCommit OcEngine::PendingCommit() const { return FrequencyCommit(m_helperWindow, m_index); }
 
 bool OcEngine::ResetActiveProfile() {
   m_profilesRead = false;

@@ -6,6 +6,8 @@
 // Every frequency is 0 on a board without a frequency setting item.
 #pragma once
 
+#include "oc/FrequencyCommit.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -34,13 +36,16 @@ class OcEngine {
   // Post the companion a profile number (1, 2, 3), or 0 to switch profiles off.
   void RequestProfile(int profile);
   void RequestProfileOff();
-  // The firmware's current frequency setting, which becomes the index to step from.
+  // The firmware's current frequency setting, which becomes the index to step from,
+  // and its frequency, from a second read of the firmware (or, should that fail,
+  // from the index).
   uint32_t ReadFrequency();
   // Step the index by one, without bound; the frequency of the new index.
   uint32_t StepFrequencyUp();
   uint32_t StepFrequencyDown();
-  // Sends the companion the stepped index and waits until it has handled it.
-  void CommitFrequency();
+  // The commit of the stepped index to the helper window found last, to be sent
+  // (FrequencyCommit::Send) on a thread that may wait for the companion.
+  FrequencyCommit PendingCommit() const;
   // Clears the active-profile firmware item; the firmware's profiles are read again.
   bool ResetActiveProfile();
 

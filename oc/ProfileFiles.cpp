@@ -69,8 +69,11 @@ void ListProfileFiles(std::vector<std::string>& names) {
 
 uint32_t ReadProfileFileValue(const char* name) {
   const std::string path = ProfileFolder() + name + ProfileExtension;
-  const formkit::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Another program may have the file open, writing it or about to replace it: it
+  // is read all the same.
+  const formkit::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return 0;
 
   uint32_t first = 0;

@@ -3,10 +3,12 @@
 #include "osd/InvokeRequest.h"
 #include "osd/OverlayStyle.h"
 #include "osd/PngReader.h"
+#include "osd/SilentPlayer.h"
 #include "remote/DigitSequence.h"
 #include "remote/NoticeSequence.h"
 #include "remote/RcController.h"
 
+#include "formkit/Application.h"
 #include "formkit/Assert.h"
 #include "formkit/Screen.h"
 
@@ -48,7 +50,14 @@ RECT WindowBounds(HWND window) {
 // --- TTransFlash -------------------------------------------------------------
 
 TTransFlash::TTransFlash(HWND parent, const std::wstring& path)
-    : m_library(LoadFlashLibrary()), m_handle(m_library.create(parent, path.c_str())), m_parent(parent) {}
+    : m_library(&LoadFlashLibrary()), m_handle(m_library->create(parent, path.c_str())), m_parent(parent) {
+  if (!m_handle && m_library != &SilentPlayerEntryPoints()) {
+    // Without a window the movie would swallow its requests and never call back,
+    // and its display would never end: the silent player stands in for it.
+    m_library = &SilentPlayerEntryPoints();
+    m_handle.Reset(m_library->create(parent, path.c_str()));
+  }
+}
 
 void TTransFlash::MoveTo(int x, int y) {
   m_offsetX = x;
@@ -90,21 +99,23 @@ void TTransFlash::ApplyVisibility() {
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | show);
 }
 
-void TTransFlash::SetCallback(FlashCallCallback callback) { m_library.setCallback(Handle(), callback); }
+void TTransFlash::SetCallback(FlashCallCallback callback) { m_library->setCallback(Handle(), callback); }
 
 void TTransFlash::CallFunction(const std::wstring& request) {
   const Bstr text(SysAllocStringLen(request.data(), static_cast<UINT>(request.size())));
   if (!text) return;
   FlashCallArgs args{};
   args.request = text.get();
-  m_library.callFunction(Handle(), args);
+  m_library->callFunction(Handle(), args);
 }
 
 // --- movie call-backs ----------------------------------------------------------
 
 const formkit::TNotifyEvent& MovieEvent() { return g_movieEvent; }
 
-void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
+namespace {
+
+void HandleMovieCall() {
   switch (MovieState) {
     case 0:
       NoticeSequence::Instance()->OnMovieReady(0);
@@ -128,6 +139,13 @@ void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
     default:
       break;
   }
+}
+
+}  // namespace
+
+void __stdcall OnMovieCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
+  // Called from the player's window procedure: an exception must stop here.
+  formkit::CallHandlingExceptions(&HandleMovieCall);
 }
 
 // --- placement -------------------------------------------------------------------

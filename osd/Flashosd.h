@@ -29,7 +29,8 @@
 // not suppressed.
 class TTransFlash {
  public:
-  // Makes the player window for the movie file at `path`, owned by `parent`.
+  // Makes the player window for the movie file at `path`, owned by `parent`: the
+  // library's, or the silent player's when the library made none.
   TTransFlash(HWND parent, const std::wstring& path);
   TTransFlash(const TTransFlash&) = delete;
   TTransFlash& operator=(const TTransFlash&) = delete;
@@ -57,7 +58,7 @@ class TTransFlash {
  private:
   void ApplyVisibility();
 
-  const FlashEntryPoints& m_library;  // the entry points this player was made with
+  const FlashEntryPoints* m_library;  // the entry points this player was made with
   formkit::WindowHandle m_handle;
   HWND m_parent;
   std::int32_t m_offsetX = 0;

@@ -35,6 +35,16 @@ CallPoints CallPointsOf(std::wstring_view path) {
   return CallPoints::None;
 }
 
+// A number as "%d" writes it: an optional minus, then digits without leading zeros.
+bool IsLevel(std::wstring_view text) {
+  if (!text.empty() && text.front() == L'-') text.remove_prefix(1);
+  if (text.empty() || text.size() > 10 || (text.front() == L'0' && text.size() > 1)) return false;
+  for (wchar_t c : text)
+    if (c < L'0' || c > L'9') return false;
+  return true;
+}
+
+// As the movies do: only their own commands, matched exactly, make them call back.
 bool CallsBackAfter(CallPoints points, std::wstring_view command) {
   switch (points) {
     case CallPoints::ShowAndEnd:
@@ -42,7 +52,7 @@ bool CallsBackAfter(CallPoints points, std::wstring_view command) {
     case CallPoints::End:
       return command == L"end";
     case CallPoints::EndLevel:
-      return command.substr(0, 4) == L"End ";
+      return command.substr(0, 4) == L"End " && IsLevel(command.substr(4));
     case CallPoints::InAndOut:
       return command == L"in" || command == L"out";
     case CallPoints::None:

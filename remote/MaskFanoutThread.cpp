@@ -1,5 +1,6 @@
 #include "remote/MaskFanoutThread.h"
 
+#include "formkit/Application.h"
 #include "osd/OsdPresenter.h"
 #include "remote/OsdMask.h"
 #include "remote/RcController.h"
@@ -36,8 +37,10 @@ void TMaskFanoutThread::Execute() {
   const FadeClock clock{&GetTickCount, [](DWORD ms) { Sleep(ms); }};
   RunFadeSteps(clock, [](int alpha) { OsdPresenter::Instance()->SetAlpha(static_cast<BYTE>(alpha)); });
   Synchronize([] {
-    OsdPresenter::Instance()->HideAll();
-    RcController::Instance()->OnFadeDone();
+    formkit::CallHandlingExceptions([] {
+      OsdPresenter::Instance()->HideAll();
+      RcController::Instance()->OnFadeDone();
+    });
   });
 }
 

@@ -1,9 +1,11 @@
 #include "remote/RcDigit.h"
 
+#include "formkit/Exception.h"
 #include "oc/OcEngine.h"
 #include "oc/QpsEngine.h"
 #include "remote/CompanionDetection.h"
 #include "remote/DigitSequence.h"
+#include "remote/FrequencyCommitThread.h"
 #include "remote/NoticeSequence.h"
 #include "remote/OsdMask.h"
 #include "remote/RcWait.h"
@@ -71,6 +73,20 @@ void RcDigit::OnOsdTimeout() {
 }
 
 void RcDigit::OnFadeDone() {
-  if (m_changed) OcEngine::Instance()->CommitFrequency();
-  ChangeState(RcWait::Instance());
+  if (!m_changed) {
+    ChangeState(RcWait::Instance());
+    return;
+  }
+  // The companion may take its time, or hang: a worker waits for its answer while
+  // the main thread goes on. This state stays current, and locked, until then, so
+  // presses meanwhile are ignored as during the display.
+  try {
+    StartFrequencyCommit(OcEngine::Instance()->PendingCommit(), formkit::Bind(this, &RcDigit::OnCommitted));
+  } catch (const formkit::Exception&) {
+    // No worker could be made: nothing is committed, and the visit ends here.
+    ChangeState(RcWait::Instance());
+    throw;
+  }
 }
+
+void RcDigit::OnCommitted(formkit::TObject*) { ChangeState(RcWait::Instance()); }

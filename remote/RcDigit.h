@@ -1,8 +1,10 @@
 // The state of the two step buttons: shows the firmware's frequency setting on the
 // two-digit display, steps it at every further press, and has the overclocking
-// companion apply it once the display has timed out and faded, if it was changed.
+// companion apply it once the display has timed out and faded, if it was changed;
+// the visit ends when the companion has answered, or has been given up on.
 #pragma once
 
+#include "formkit/Object.h"
 #include "remote/RcState.h"
 
 class RcDigit : public RcState {
@@ -20,6 +22,8 @@ class RcDigit : public RcState {
   void Step(bool up);
   // Shows the warning for a companion that cannot take the setting; locks the visit.
   void Warn(const char* title, const char* key);
+  // The companion has answered the commit, or has been given up on.
+  void OnCommitted(formkit::TObject* sender);
 
   bool m_locked = false;   // further step presses are ignored
   bool m_changed = false;  // a step was made in this visit: commit at the end

@@ -18,8 +18,10 @@ class RcQPSManual : public RcState {
   // Shows the warning for a companion that cannot take the level; locks the visit.
   void Warn(const char* title, const char* key);
 
-  // 0..3; the level posted at the end of every visit, so it starts at level 0 (the
-  // lowest) for a first visit that never read the companion's mode.
-  int m_level = 0;
+  // 0..3, the level posted at the end of every visit; none (NoLevel, which PostMode
+  // posts nothing for) until a visit has shown one, so that a first visit that only
+  // warned changes no mode.
+  static constexpr int NoLevel = -1;
+  int m_level = NoLevel;
   bool m_locked = false;  // further level presses are ignored
 };

@@ -1,5 +1,7 @@
 #include "remote/WaitThread.h"
 
+#include "formkit/Application.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -10,7 +12,8 @@ TWaitThread::TWaitThread(int delayMs, const formkit::TNotifyEvent& callback)
 void TWaitThread::Execute() {
   Sleep(static_cast<DWORD>(m_delay));
   Synchronize([this] {
-    if (m_callback) m_callback(nullptr);
+    // Shown on the main thread, like an exception of any message there.
+    if (m_callback) formkit::CallHandlingExceptions([this] { m_callback(nullptr); });
   });
 }
 

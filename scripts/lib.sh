@@ -6,11 +6,13 @@ ZR_JOBS="${ZR_JOBS:-$(nproc)}"
 # Progress on stderr, with the time since the script started.
 zr_log() { printf '== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*" >&2; }
 
-# Debian packages the build and the tests need; ZR_DISPLAY_PACKAGES adds what the
+# Debian packages the build and the tests need (clang with its sanitizer and fuzzer
+# runtimes and symbolizer for the fuzzers of fuzz/); ZR_DISPLAY_PACKAGES adds what the
 # main job and the screenshots show on a (virtual) screen with. 32-bit Wine is added
 # only where the kernel can run 32-bit code at all.
 ZR_PACKAGES=(cmake ninja-build locales g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-             wine wine64 googletest fonts-dejavu-core fonts-wqy-microhei nsis)
+             wine wine64 googletest fonts-dejavu-core fonts-wqy-microhei nsis
+             clang-14 libclang-rt-14-dev llvm-14)
 ZR_DISPLAY_PACKAGES=(xvfb xauth x11-apps imagemagick xcompmgr)
 zr_packages() {
   local missing=() p

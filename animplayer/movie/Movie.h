@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,18 +104,34 @@ struct Timeline {
   std::vector<Track> tracks;
 };
 
-// After which commands the movie calls its host, once their animation has run.
+// The forms of the externalCommand commands, as the host writes them ("show",
+// "show N", ...; N a decimal number).
+enum class CommandForm { Show, ShowLevel, PlayLevel, End, EndLevel, In, Out };
+constexpr size_t kCommandFormCount = 7;
+using CommandForms = std::bitset<kCommandFormCount>;
+
+inline CommandForms FormsOf(std::initializer_list<CommandForm> forms) {
+  CommandForms set;
+  for (CommandForm form : forms) set.set(static_cast<size_t>(form));
+  return set;
+}
+
+// What a movie offers its host: the commands it answers (any other does nothing)
+// and after which of them it calls the host, once their animation has run.
 struct MovieContract {
+  CommandForms answers = CommandForms().set();
   bool afterShow = false;
   bool afterEnd = false;
   bool afterIn = false;
   bool afterOut = false;
+
+  bool Answers(CommandForm form) const { return answers.test(static_cast<size_t>(form)); }
 };
 
 struct Movie {
   uint32_t width = 0, height = 0;
   std::vector<std::wstring> fonts;  // in order of preference, per character
-  MovieContract callsHost;
+  MovieContract contract;  // calls-host and commands
   std::vector<Element> elements;  // drawn in this order
   std::array<std::optional<Timeline>, kTimelineCount> timelines;
 

@@ -1,7 +1,5 @@
 #include "animplayer/movie/MovieCommand.h"
 
-#include "animplayer/movie/WideText.h"
-
 #include <cwctype>
 #include <limits>
 
@@ -33,32 +31,38 @@ std::optional<int32_t> ParseNumber(std::wstring_view text) {
   return static_cast<int32_t>(value);
 }
 
+// A number as the host's "%d" writes it: an optional minus, then decimal digits
+// without leading zeros, within 32 bits.
+std::optional<int32_t> ParseLevel(std::wstring_view text) {
+  const bool negative = !text.empty() && text.front() == L'-';
+  const std::wstring_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || (digits.front() == L'0' && (digits.size() > 1 || negative))) return std::nullopt;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return std::nullopt;
+  }
+  return ParseNumber(text);
+}
+
+// The argument exactly as the host writes one of its commands; nothing else is one.
 std::optional<MovieCommand> ParseExternalCommand(std::wstring_view argument) {
-  argument = Trim(argument);
-  size_t wordEnd = 0;
-  while (wordEnd < argument.size() && !std::iswspace(argument[wordEnd])) ++wordEnd;
-  const std::wstring_view word = argument.substr(0, wordEnd);
-  const std::wstring_view rest = Trim(argument.substr(wordEnd));
-  enum class Number { None, Optional, Required };
   static const struct {
-    const wchar_t* word;
+    const wchar_t* text;
     CommandKind kind;
-    Number number;
-  } kCommands[] = {
-      {L"show", CommandKind::Show, Number::Optional}, {L"end", CommandKind::End, Number::Optional},
-      {L"play", CommandKind::Play, Number::Required}, {L"in", CommandKind::In, Number::None},
-      {L"out", CommandKind::Out, Number::None},
-  };
-  for (const auto& command : kCommands) {
-    if (!EqualsIgnoringCase(word, command.word)) continue;
-    if (rest.empty()) {
-      if (command.number == Number::Required) return std::nullopt;
-      return MovieCommand{command.kind, std::nullopt, {}};
-    }
-    if (command.number == Number::None) return std::nullopt;
-    const std::optional<int32_t> number = ParseNumber(rest);
-    if (!number) return std::nullopt;
-    return MovieCommand{command.kind, number, {}};
+  } kPlain[] = {{L"show", CommandKind::Show}, {L"end", CommandKind::End}, {L"in", CommandKind::In},
+                {L"out", CommandKind::Out}};
+  for (const auto& command : kPlain) {
+    if (argument == command.text) return MovieCommand{command.kind, std::nullopt, {}};
+  }
+  static const struct {
+    const wchar_t* prefix;
+    CommandKind kind;
+  } kWithLevel[] = {{L"show ", CommandKind::Show}, {L"play ", CommandKind::Play}, {L"End ", CommandKind::End}};
+  for (const auto& command : kWithLevel) {
+    const std::wstring_view prefix = command.prefix;
+    if (argument.substr(0, prefix.size()) != prefix) continue;
+    const std::optional<int32_t> level = ParseLevel(argument.substr(prefix.size()));
+    if (!level) return std::nullopt;
+    return MovieCommand{command.kind, level, {}};
   }
   return std::nullopt;
 }
@@ -74,6 +78,24 @@ std::optional<MovieCommand> ToMovieCommand(const InvokeRequest& request) {
     return MovieCommand{CommandKind::SetDigits, value, {}};
   }
   if (request.function == L"externalCommand") return ParseExternalCommand(request.argument);
+  return std::nullopt;
+}
+
+}  // namespace animplayer
+
+namespace animplayer {
+
+std::optional<CommandForm> FormOf(const MovieCommand& command) {
+  switch (command.kind) {
+    case CommandKind::Show: return command.number ? CommandForm::ShowLevel : CommandForm::Show;
+    case CommandKind::End: return command.number ? CommandForm::EndLevel : CommandForm::End;
+    case CommandKind::Play: return CommandForm::PlayLevel;
+    case CommandKind::In: return CommandForm::In;
+    case CommandKind::Out: return CommandForm::Out;
+    case CommandKind::SetLabel:
+    case CommandKind::SetContent:
+    case CommandKind::SetDigits: break;
+  }
   return std::nullopt;
 }
 

@@ -68,10 +68,20 @@ std::wstring_view MovieFileName(std::wstring_view path) {
 }
 
 MovieContract FallbackContract(std::wstring_view fileName) {
+  using F = CommandForm;
   MovieContract contract;
   contract.afterEnd = contract.afterIn = contract.afterOut = true;
-  contract.afterShow =
+  const bool profile =
       EqualsIgnoringCase(fileName, L"ZentrikProfileOn.swf") || EqualsIgnoringCase(fileName, L"ZentrikProfileOff.swf");
+  contract.afterShow = profile;
+  // The host's own movies answer only their own commands, as the files would say.
+  if (profile || EqualsIgnoringCase(fileName, L"QPSAuto.swf") || EqualsIgnoringCase(fileName, L"Warning.swf")) {
+    contract.answers = FormsOf({F::Show, F::End});
+  } else if (EqualsIgnoringCase(fileName, L"QPSManual.swf")) {
+    contract.answers = FormsOf({F::ShowLevel, F::PlayLevel, F::EndLevel});
+  } else if (EqualsIgnoringCase(fileName, L"OCTuning.swf")) {
+    contract.answers = FormsOf({F::In, F::Out});
+  }
   return contract;
 }
 
@@ -79,7 +89,7 @@ LoadedMovie LoadMovie(std::wstring_view path) {
   const std::wstring normalised = NormaliseMoviePath(path);
   if (const std::optional<std::wstring> text = ReadUtf8File(normalised)) {
     if (std::optional<Movie> movie = ParseMovie(*text)) {
-      const MovieContract contract = movie->callsHost;
+      const MovieContract contract = movie->contract;
       return {std::make_shared<const Movie>(std::move(*movie)), contract};
     }
   }

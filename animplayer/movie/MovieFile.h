@@ -20,8 +20,9 @@ std::wstring NormaliseMoviePath(std::wstring_view path);
 std::wstring_view MovieFileName(std::wstring_view path);
 
 // When the movie cannot be used: the host is called after "end", "in" and "out"
-// for every movie, and also after "show" for the profile movies (matched by file
-// name, ignoring case).
+// for every movie, and also after "show" for the profile movies; the six movies of
+// the host answer only their own commands (all matched by file name, ignoring
+// case), any other movie every command.
 MovieContract FallbackContract(std::wstring_view fileName);
 
 struct LoadedMovie {

@@ -262,6 +262,7 @@ class Parser {
     if (keyword == L"size") return ParseSize(tokens);
     if (keyword == L"fonts") return ParseFonts(tokens);
     if (keyword == L"calls-host") return ParseCallsHost(tokens);
+    if (keyword == L"commands") return ParseCommands(tokens);
     if (keyword == L"timeline") return ParseTimeline(tokens);
     if (keyword == L"animate") return ParseTrack(tokens);
     static const std::map<std::wstring, ElementKind> kKinds = {{L"rect", ElementKind::Rect},
@@ -293,6 +294,7 @@ class Parser {
   void ParseFonts(const std::vector<Token>& tokens) {
     ExpectPositional(tokens, tokens.size() - 1, "fonts \"FAMILY\" ...");
     if (tokens.size() < 2 || tokens.size() - 1 > kMaxFonts) Fail("fonts takes 1 to 16 family names");
+    if (!m_movie.fonts.empty()) Fail("fonts is given twice");
     for (size_t i = 1; i < tokens.size(); ++i) {
       if (tokens[i].value.empty() || tokens[i].value.size() >= 32) Fail("bad font family name");  // LF_FACESIZE
       m_movie.fonts.push_back(tokens[i].value);
@@ -301,7 +303,7 @@ class Parser {
 
   void ParseCallsHost(const std::vector<Token>& tokens) {
     ExpectPositional(tokens, tokens.size() - 1, "calls-host COMMAND ...");
-    MovieContract& c = m_movie.callsHost;
+    MovieContract& c = m_movie.contract;
     for (size_t i = 1; i < tokens.size(); ++i) {
       const std::wstring& word = tokens[i].value;
       bool* flag = word == L"show" ? &c.afterShow : word == L"end" ? &c.afterEnd : word == L"in" ? &c.afterIn
@@ -309,6 +311,27 @@ class Parser {
       if (flag == nullptr) Fail("calls-host knows show, end, in and out, not '" + Narrow(word) + "'");
       *flag = true;
     }
+  }
+
+  void ParseCommands(const std::vector<Token>& tokens) {
+    ExpectPositional(tokens, tokens.size() - 1, "commands COMMAND ...");
+    if (m_sawCommands) Fail("commands is given twice");
+    m_sawCommands = true;
+    static const std::map<std::wstring, CommandForm> kForms = {
+        {L"show", CommandForm::Show},        {L"show N", CommandForm::ShowLevel}, {L"play N", CommandForm::PlayLevel},
+        {L"end", CommandForm::End},          {L"End N", CommandForm::EndLevel},   {L"in", CommandForm::In},
+        {L"out", CommandForm::Out}};
+    CommandForms& answers = m_movie.contract.answers;
+    answers.reset();
+    for (size_t i = 1; i < tokens.size(); ++i) {
+      const auto found = kForms.find(tokens[i].value);
+      if (found == kForms.end()) {
+        Fail("commands knows show, \"show N\", \"play N\", end, \"End N\", in and out, not '" +
+             Narrow(tokens[i].value) + "'");
+      }
+      answers.set(static_cast<size_t>(found->second));
+    }
+    if (answers.none()) Fail("usage: commands COMMAND ...");
   }
 
   void ParseElement(ElementKind kind, const std::vector<Token>& tokens) {
@@ -484,6 +507,7 @@ class Parser {
   size_t m_line = 0;
   size_t m_trackCount = 0;
   bool m_sawMagic = false;
+  bool m_sawCommands = false;
   std::set<std::string> m_names, m_groups, m_pivots;
 };
 

@@ -35,6 +35,8 @@ MoviePlayback::MoviePlayback(std::shared_ptr<const Movie> movie, MovieContract c
 }
 
 void MoviePlayback::Apply(const MovieCommand& command, double nowMs) {
+  // A command the movie does not offer does nothing at all.
+  if (const std::optional<CommandForm> form = FormOf(command); form && !m_contract.Answers(*form)) return;
   Advance(nowMs);  // cut short from where things are now
   switch (command.kind) {
     case CommandKind::SetLabel:

@@ -40,6 +40,7 @@ class MoviePlayback {
   // `movie` may be null: the commands then take kFallbackAnimationMs each.
   MoviePlayback(std::shared_ptr<const Movie> movie, MovieContract contract);
 
+  // A command whose form the contract does not answer is ignored.
   void Apply(const MovieCommand& command, double nowMs);
   void Advance(double nowMs);
 

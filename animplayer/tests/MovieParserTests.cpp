@@ -41,6 +41,39 @@ TEST(MovieFormat, TheShippedMoviesParseWithTheirCallBackPoints) {
   }
 }
 
+TEST(MovieFormat, TheShippedMoviesAnswerExactlyTheHostsCommandsForThem) {
+  using F = CommandForm;
+  const struct {
+    const wchar_t* file;
+    CommandForms answers;
+  } cases[] = {
+      {L"ZentrikProfileOn.swf", FormsOf({F::Show, F::End})},
+      {L"ZentrikProfileOff.swf", FormsOf({F::Show, F::End})},
+      {L"QPSAuto.swf", FormsOf({F::Show, F::End})},
+      {L"Warning.swf", FormsOf({F::Show, F::End})},
+      {L"QPSManual.swf", FormsOf({F::ShowLevel, F::PlayLevel, F::EndLevel})},
+      {L"OCTuning.swf", FormsOf({F::In, F::Out})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file, c.file + wcslen(c.file)));
+    const LoadedMovie loaded = LoadMovie(test::ResourceFolder() + c.file);
+    ASSERT_NE(loaded.movie, nullptr);
+    EXPECT_EQ(loaded.contract.answers, c.answers);
+    // The same when the file cannot be read.
+    EXPECT_EQ(FallbackContract(c.file).answers, c.answers);
+  }
+  EXPECT_TRUE(FallbackContract(L"Other.swf").answers.all()) << "a movie the host does not know answers everything";
+}
+
+TEST(MovieFormat, ACommandsLineListsTheFormsAMovieAnswers) {
+  const std::optional<Movie> listed = ParseMovie(std::wstring(kHeader) + L"commands \"End N\" in\n");
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(listed->contract.answers, FormsOf({CommandForm::EndLevel, CommandForm::In}));
+  const std::optional<Movie> unlisted = ParseMovie(kHeader);
+  ASSERT_TRUE(unlisted.has_value());
+  EXPECT_TRUE(unlisted->contract.answers.all()) << "without the line a movie answers every command";
+}
+
 TEST(MovieFormat, ReadsElementsAndTimelines) {
   const std::wstring text = std::wstring(kHeader) +
                             L"fonts \"Segoe UI\" \"WenQuanYi Micro Hei\"\n"
@@ -56,7 +89,7 @@ TEST(MovieFormat, ReadsElementsAndTimelines) {
   const std::optional<Movie> movie = ParseMovie(text, &error);
   ASSERT_TRUE(movie.has_value()) << error.line << ": " << error.message;
   EXPECT_EQ(movie->fonts, (std::vector<std::wstring>{L"Segoe UI", L"WenQuanYi Micro Hei"}));
-  EXPECT_TRUE(movie->callsHost.afterShow && movie->callsHost.afterEnd && !movie->callsHost.afterIn);
+  EXPECT_TRUE(movie->contract.afterShow && movie->contract.afterEnd && !movie->contract.afterIn);
   ASSERT_EQ(movie->elements.size(), 4u);
   const Element& card = movie->elements[0];
   EXPECT_EQ(card.kind, ElementKind::Rect);
@@ -112,6 +145,11 @@ TEST(MovieFormat, ReportsTheFirstErrorWithItsLine) {
       {std::wstring(kHeader) + L"arc a 10 10 5 fill=#000000\n", 3, "unknown attribute"},
       {std::wstring(kHeader) + L"arc a 10 10 5\n", 3, "needs a stroke"},
       {std::wstring(kHeader) + L"calls-host fade\n", 3, "calls-host knows"},
+      {std::wstring(kHeader) + L"fonts \"A\"\nfonts \"B\"\n", 4, "fonts is given twice"},
+      {std::wstring(kHeader) + L"commands End\n", 3, "commands knows"},
+      {std::wstring(kHeader) + L"commands \"end N\"\n", 3, "commands knows"},
+      {std::wstring(kHeader) + L"commands\n", 3, "usage: commands"},
+      {std::wstring(kHeader) + L"commands show\ncommands end\n", 4, "twice"},
       {std::wstring(kHeader) + L"animate a opacity 0 1 0 10\n", 3, "belongs to a timeline"},
       {std::wstring(kHeader) + L"timeline wobble 10\n", 3, "timelines are"},
       {std::wstring(kHeader) + L"timeline show 100\ntimeline show 100\n", 4, "defined twice"},

@@ -55,7 +55,7 @@ TEST(MoviePlayback, CallsTheHostOnlyWhenTheAnimationThatClosesAPointHasRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::shared_ptr<const Movie> movie = SmallMovie(c.callsHost);
-    MoviePlayback playback(movie, movie->callsHost);
+    MoviePlayback playback(movie, movie->contract);
     playback.Apply(Command(c.kind), 1000);
     EXPECT_TRUE(playback.IsAnimating());
     playback.Advance(1000 + c.durationMs - 1);
@@ -70,12 +70,33 @@ TEST(MoviePlayback, CallsTheHostOnlyWhenTheAnimationThatClosesAPointHasRun) {
 
 TEST(MoviePlayback, ACommandCuttingAnAnimationShortStillGivesItsCall) {
   const std::shared_ptr<const Movie> movie = SmallMovie(L"show end");
-  MoviePlayback playback(movie, movie->callsHost);
+  MoviePlayback playback(movie, movie->contract);
   playback.Apply(Command(CommandKind::Show), 0);
   playback.Apply(Command(CommandKind::End), 100);
   EXPECT_EQ(playback.TakeHostCalls(), 1) << "owed by the cut show";
   playback.Advance(400);
   EXPECT_EQ(playback.TakeHostCalls(), 1) << "the end's own";
+}
+
+TEST(MoviePlayback, ACommandTheMovieDoesNotAnswerDoesNothing) {
+  const std::shared_ptr<const Movie> movie = SmallMovie(L"show end");
+  MovieContract contract = movie->contract;
+  contract.answers = FormsOf({CommandForm::Show, CommandForm::End});
+  MoviePlayback playback(movie, contract);
+  playback.Apply(Command(CommandKind::Show), 0);
+  playback.Advance(400);
+  EXPECT_EQ(playback.TakeHostCalls(), 1);
+  for (const MovieCommand& other : {Command(CommandKind::End, 2), Command(CommandKind::Show, 1),
+                                    Command(CommandKind::Play, 3), Command(CommandKind::In), Command(CommandKind::Out)}) {
+    playback.Apply(other, 500);
+    EXPECT_FALSE(playback.IsAnimating());
+    playback.Advance(2000);
+    EXPECT_EQ(playback.TakeHostCalls(), 0);
+  }
+  EXPECT_FALSE(playback.Texts().level.has_value()) << "not even the level changed";
+  playback.Apply(Command(CommandKind::End), 3000);
+  playback.Advance(3300);
+  EXPECT_EQ(playback.TakeHostCalls(), 1) << "its own end is answered";
 }
 
 TEST(MoviePlayback, WithoutAMovieEveryCommandTakesTheFallbackTime) {
@@ -97,7 +118,7 @@ TEST(MoviePlayback, WithoutAMovieEveryCommandTakesTheFallbackTime) {
 
 TEST(MoviePlayback, TracksHoldTheirStartValuesAndLeaveTheirEndValues) {
   const std::shared_ptr<const Movie> movie = SmallMovie(L"end");
-  MoviePlayback playback(movie, movie->callsHost);
+  MoviePlayback playback(movie, movie->contract);
   playback.Apply(Command(CommandKind::Show), 0);
   playback.Advance(50);
   EXPECT_FLOAT_EQ(playback.StateOf(0).offsetX, 50) << "before its start a track holds its first value";
@@ -118,7 +139,7 @@ TEST(MoviePlayback, TracksHoldTheirStartValuesAndLeaveTheirEndValues) {
 
 TEST(MoviePlayback, AccentsPlayOnlyOnScreenAndReturnToNeutral) {
   const std::shared_ptr<const Movie> movie = SmallMovie(L"in out");
-  MoviePlayback playback(movie, movie->callsHost);
+  MoviePlayback playback(movie, movie->contract);
   playback.Apply(Command(CommandKind::SetDigits, 133), 0);
   EXPECT_FALSE(playback.IsAnimating()) << "a preset value is not animated";
   EXPECT_EQ(playback.Texts().digits, 133);
@@ -138,7 +159,7 @@ TEST(MoviePlayback, AccentsPlayOnlyOnScreenAndReturnToNeutral) {
 
 TEST(MoviePlayback, TheLevelLightsItsElements) {
   const std::shared_ptr<const Movie> movie = SmallMovie(L"end");
-  MoviePlayback playback(movie, movie->callsHost);
+  MoviePlayback playback(movie, movie->contract);
   playback.Apply(Command(CommandKind::Show, 2), 0);
   EXPECT_FLOAT_EQ(playback.StateOf(1).lit, 1) << "shown with its level at once";
   EXPECT_FLOAT_EQ(playback.StateOf(0).lit, 0) << "elements without a level never light";

@@ -158,22 +158,26 @@ const std::vector<ContractCase>& ContractCases() {
       {"power saving, auto", L"QPSAuto.swf",
        {{L"changeLabel", L"Auto", 0, {}},
         {L"externalCommand", L"show", 0, {}},
+        {L"externalCommand", L"End 1", 0, {}},
         {L"externalCommand", L"end", 1, TimelineKind::End}}},
       {"power saving, manual", L"QPSManual.swf",
        {{L"externalCommand", L"show 2", 0, {}},
         {L"externalCommand", L"play 3", 0, {}},
         {L"externalCommand", L"play 0", 0, {}},
+        {L"externalCommand", L"end", 0, {}},
         {L"externalCommand", L"End 0", 1, TimelineKind::End}}},
       {"frequency", L"OCTuning.swf",
        {{L"set2Digit", L"133", 0, {}},
         {L"set2Digit", L"4200", 0, {}},
         {L"externalCommand", L"in", 1, TimelineKind::In},
         {L"set2Digit", L"4300", 1, {}},
+        {L"externalCommand", L"end", 1, {}},
         {L"externalCommand", L"out", 2, TimelineKind::Out}}},
       {"warning", L"Warning.swf",
        {{L"changeLabel", L"Warning", 0, {}},
         {L"changeContent", L"The companion program is not running.", 0, {}},
         {L"externalCommand", L"show", 0, {}},
+        {L"externalCommand", L"End 2", 0, {}},
         {L"externalCommand", L"end", 1, TimelineKind::End}}},
   };
   return cases;
@@ -227,7 +231,8 @@ TEST_F(PlayerTest, MissingAndBrokenMoviesStillCallTheHostAtTheirPoints) {
       {"missing profile movie", missing,
        {{L"changeLabel", L"x", 0, {}}, {L"externalCommand", L"show", 1, TimelineKind::Show}, {L"externalCommand", L"end", 2, TimelineKind::End}}},
       {"broken level movie", broken.Path(),
-       {{L"externalCommand", L"show 1", 0, {}}, {L"externalCommand", L"play 2", 0, {}}, {L"externalCommand", L"End 2", 1, TimelineKind::End}}},
+       {{L"externalCommand", L"show 1", 0, {}}, {L"externalCommand", L"play 2", 0, {}}, {L"externalCommand", L"end", 0, {}},
+        {L"externalCommand", L"End 2", 1, TimelineKind::End}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,6 +257,31 @@ TEST_F(PlayerTest, FindsMoviesThroughTheHostsDoubledSlashes) {
   ASSERT_TRUE(PumpUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
   EXPECT_GE(NowMs() - sent, LoadMovie(folder + L"Resource\\QPSAuto.swf").movie->TimelineFor(TimelineKind::End)->durationMs);
   DestroyWindow(player);
+}
+
+TEST_F(PlayerTest, RefusesTheWindowsOfTheMoviesThatTheTestVariableNames) {
+  const struct {
+    const wchar_t* refuse;  // FLASHOBJ_REFUSE, or null when unset
+    bool profileOnMade;
+    bool warningMade;
+  } cases[] = {
+      {nullptr, true, true},
+      {L"warning.SWF", true, false},
+      {L"QPSAuto.swf;Warning.swf", true, false},
+      {L"*", false, false},
+      {L"Warning", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refuse ? std::string(c.refuse, c.refuse + wcslen(c.refuse)) : std::string("unset"));
+    SetEnvironmentVariableW(L"FLASHOBJ_REFUSE", c.refuse);
+    const HWND profileOn = flash_create(m_host.Get(), (test::ResourceFolder() + L"//ZentrikProfileOn.swf").c_str());
+    const HWND warning = flash_create(m_host.Get(), (test::ResourceFolder() + L"Warning.swf").c_str());
+    SetEnvironmentVariableW(L"FLASHOBJ_REFUSE", nullptr);
+    EXPECT_EQ(profileOn != nullptr, c.profileOnMade);
+    EXPECT_EQ(warning != nullptr, c.warningMade);
+    if (profileOn) DestroyWindow(profileOn);
+    if (warning) DestroyWindow(warning);
+  }
 }
 
 TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {

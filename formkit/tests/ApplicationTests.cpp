@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace formkit {
@@ -178,6 +180,63 @@ TEST_F(ApplicationTest, ShowExceptionShowsTheMessageUnderTheProgramTitle) {
   EXPECT_EQ(closer.seen.caption, Application()->Title());
   EXPECT_EQ(closer.seen.text, "Cannot open file C:\\Tools\\Resource\\bg_smoke01.png");
   EXPECT_TRUE(closer.seen.errorIcon);
+}
+
+// A form whose handling of one message throws what the test gives it.
+class TThrowingForm : public TForm {
+ public:
+  static constexpr UINT ThrowMessage = WM_APP + 1;
+  static constexpr UINT CountMessage = WM_APP + 2;
+  explicit TThrowingForm(TComponent* owner) : TForm(owner) {}
+  std::function<void()> thrower;
+  int counted = 0;
+
+ protected:
+  void Dispatch(TMessage& message) override {
+    if (message.Msg == ThrowMessage) thrower();
+    if (message.Msg == CountMessage) ++counted;
+    TForm::Dispatch(message);
+  }
+};
+
+TEST_F(ApplicationTest, AnExceptionOfAMessageOrATimerIsShownAndHandlingGoesOn) {
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    const char* shown;
+  } cases[] = {
+      {"the framework's", [] { throw Exception("Cannot create thread"); }, "Cannot create thread"},
+      {"memory exhaustion", [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"another", [] { throw std::runtime_error("vector::reserve"); }, "vector::reserve"},
+  };
+  TThrowingForm form(nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.thrower = c.thrower;
+    const int before = form.counted;
+    {
+      MessageBoxCloser closer;
+      PostMessageA(form.Handle(), TThrowingForm::ThrowMessage, 0, 0);
+      PostMessageA(form.Handle(), TThrowingForm::CountMessage, 0, 0);
+      ASSERT_TRUE(test::PumpUntil([&] { return form.counted == before + 1; })) << "the next message is handled";
+      EXPECT_EQ(closer.seen.text, c.shown);
+      EXPECT_EQ(closer.seen.caption, Application()->Title());
+      EXPECT_TRUE(closer.seen.errorIcon);
+    }
+  }
+  // A timer whose handler throws once keeps firing.
+  struct ThrowingOnce : TObject {
+    int ticks = 0;
+    void OnTimer(TObject*) {
+      if (++ticks == 1) throw Exception("Cannot create thread");
+    }
+  } handler;
+  MessageBoxCloser closer;
+  TTimer timer(nullptr);
+  timer.SetInterval(30);
+  timer.SetOnTimer(Bind(&handler, &ThrowingOnce::OnTimer));
+  ASSERT_TRUE(test::PumpUntil([&] { return handler.ticks >= 3; }));
+  EXPECT_EQ(closer.seen.text, "Cannot create thread");
 }
 
 TEST(Screen, SizeIsThatOfTheDesktop) {

@@ -1,5 +1,6 @@
 // Which profile each remote button stands for: registry values written here in the
 // prefix, the firmware's profile names from a board file and real profile files.
+#include "oc/AcpiLibrary.h"
 #include "oc/Config.h"
 #include "oc/ProfileFiles.h"
 #include "oc/tests/ScratchProfileFolder.h"
@@ -166,6 +167,14 @@ TEST_F(ConfigTest, FirmwareNamesComeFromElementTwoOfGroupFive) {
     for (uint32_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(config->DefaultName(i), c.names[i]) << c.name;
   }
   EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(ConfigTest, ANamesItemCountingFourBillionNamesGivesNoMoreThanAListCanHold) {
+  zrtest::TestBoard board("group 5\nitem 0x05000002 number min=1 step=1 count=0xFFFFFFFF\n");
+  Config* config = Config::Instance();
+  EXPECT_EQ(config->FirmwareProfileCount(), AcpiBufferSize / 4);
+  EXPECT_EQ(config->DefaultName(0), "1");
+  EXPECT_EQ(config->DefaultIndex(5000), AcpiBufferSize / 4 - 1);
 }
 
 TEST_F(ConfigTest, FirmwareNamesAreReadOnceUntilInvalidated) {

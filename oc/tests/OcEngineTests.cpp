@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,7 +25,7 @@ using zrtest::U;
 using zrtest::MessageBoxRecord;
 
 constexpr UINT ProfileRequest = 0x425;
-constexpr UINT FrequencyCommit = 0x424;
+constexpr UINT FrequencyCommitMessage = 0x424;
 // Frequency index i >= 1 is 99 + i MHz; index 0 is the extra string "Auto".
 std::string FrequencyGroup(uint32_t value, const char* failures = "") {
   return "group 3\nitem 0x03010011 number min=10000 step=100 count=401 extra=\"Auto\" value=" +
@@ -134,9 +136,9 @@ TEST_F(OcEngineTest, NoRequestWithoutTheHelperWindow) {
   ASSERT_FALSE(engine->FindHelperWindow());
   engine->RequestProfile(1);
   engine->RequestProfileOff();
-  engine->CommitFrequency();
+  EXPECT_FALSE(engine->PendingCommit().Send());
   EXPECT_FALSE(ThreadQueueHolds(ProfileRequest));
-  EXPECT_FALSE(ThreadQueueHolds(FrequencyCommit));
+  EXPECT_FALSE(ThreadQueueHolds(FrequencyCommitMessage));
 }
 
 TEST_F(OcEngineTest, StepsStartFromTheFirmwareAndTheCommitSendsTheIndex) {
@@ -148,10 +150,32 @@ TEST_F(OcEngineTest, StepsStartFromTheFirmwareAndTheCommitSendsTheIndex) {
   EXPECT_EQ(engine->StepFrequencyUp(), 221u);
   EXPECT_EQ(engine->StepFrequencyUp(), 222u);
   EXPECT_EQ(engine->StepFrequencyDown(), 221u);
-  engine->CommitFrequency();
+  EXPECT_TRUE(engine->PendingCommit().Send());
   // Sent, not posted: handled by the time the call returns.
-  const std::vector<CompanionMessage> expected{{FrequencyCommit, U, 122, true}};
+  const std::vector<CompanionMessage> expected{{FrequencyCommitMessage, U, 122, true}};
   EXPECT_EQ(helper.Messages(), expected);
+}
+
+TEST(FrequencyCommitTest, ACompanionThatDoesNotAnswerIsGivenUpOn) {
+  // A window whose thread stops reading its messages: a hung companion.
+  std::promise<HWND> made;
+  std::promise<void> release;
+  std::thread hung([&made, released = release.get_future()] {
+    const HWND window = CreateWindowExA(0, "STATIC", "ZentrikHelp", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                        nullptr, nullptr);
+    made.set_value(window);
+    released.wait();
+    if (window != nullptr) DestroyWindow(window);
+  });
+  const HWND window = made.get_future().get();
+  const ULONGLONG start = GetTickCount64();
+  const bool answered = FrequencyCommit(window, 150).Send();
+  const ULONGLONG waited = GetTickCount64() - start;
+  release.set_value();
+  hung.join();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(answered);
+  EXPECT_LE(waited, FrequencyCommit::TimeoutMs + 1000u) << "the wait is bounded";
 }
 
 TEST_F(OcEngineTest, StepsPastTheLastValueKeepCounting) {
@@ -162,8 +186,8 @@ TEST_F(OcEngineTest, StepsPastTheLastValueKeepCounting) {
   EXPECT_EQ(engine->ReadFrequency(), 500u);
   EXPECT_EQ(engine->StepFrequencyUp(), 501u);
   EXPECT_EQ(engine->StepFrequencyUp(), 502u);
-  engine->CommitFrequency();
-  const std::vector<CompanionMessage> expected{{FrequencyCommit, U, 403, true}};
+  EXPECT_TRUE(engine->PendingCommit().Send());
+  const std::vector<CompanionMessage> expected{{FrequencyCommitMessage, U, 403, true}};
   EXPECT_EQ(helper.Messages(), expected);
 }
 

@@ -111,4 +111,26 @@ TEST(ReadProfileFileValue, NamesWithAFolderAndMissingFiles) {
   EXPECT_EQ(ReadProfileFileValue(""), 0u);
 }
 
+TEST(ReadProfileFileValue, ReadsAFileThatAnotherProgramHasOpenForWriting) {
+  zrtest::ScratchProfileFolder folder;
+  folder.WriteProfile("Busy", 42);
+  const std::string path = folder.Path() + "Busy.oc";
+  struct Case {
+    const char* name;
+    DWORD access;
+    DWORD share;
+  } cases[] = {
+      {"open for writing, readers welcome", GENERIC_WRITE, FILE_SHARE_READ},
+      {"open for writing by a sharing writer", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {"open to be replaced", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const Case& c : cases) {
+    const HANDLE other = CreateFileA(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE) << c.name;
+    EXPECT_EQ(ReadProfileFileValue("Busy"), 42u) << c.name;
+    CloseHandle(other);
+  }
+}
+
 }  // namespace

@@ -120,6 +120,12 @@ TEST(SilentPlayer, CallsBackAfterTheRequestsEachMovieAnswers) {
       {L"QPSManual.swf", "externalCommand", "End 3", true},
       {L"QPSManual.swf", "externalCommand", "End -1", true},
       {L"QPSManual.swf", "externalCommand", "end", false},
+      {L"QPSManual.swf", "externalCommand", "End", false},
+      {L"QPSManual.swf", "externalCommand", "End x", false},
+      {L"QPSManual.swf", "externalCommand", "End 02", false},
+      {L"Warning.swf", "externalCommand", "End 2", false},
+      {L"QPSAuto.swf", "externalCommand", "End 2", false},
+      {L"OCTuning.swf", "externalCommand", "end", false},
       {L"OCTuning.swf", "set2Digit", "133", false},
       {L"OCTuning.swf", "externalCommand", "in", true},
       {L"OCTuning.swf", "externalCommand", "out", true},
@@ -191,6 +197,32 @@ TEST(FlashLibrary, ALibraryWithoutTheEntryPointsIsReplacedByTheSilentPlayer) {
   osdtest::PumpFor(100);
   EXPECT_EQ(recorder.calls, 1) << "the warning calls back after \"end\" only";
   EXPECT_EQ(recorder.lastSender, nullptr);
+}
+
+// A library that makes no window for any movie, as when the system has none left.
+HWND __stdcall MakeNoWindow(HWND, const wchar_t*) { return nullptr; }
+int __stdcall TakeNoCallback(HWND, FlashCallCallback) { return 0; }
+int __stdcall TakeNoRequest(HWND, FlashCallArgs) { return 0; }
+
+TEST(FlashLibrary, APlayerWhoseWindowTheLibraryCouldNotMakeIsSilentInstead) {
+  static const FlashEntryPoints noWindows{&MakeNoWindow, &TakeNoCallback, &TakeNoRequest};
+  InstallFlashLibrary(noWindows);
+  const char* keys[] = {"ZentrikProfileOn", "ZentrikProfileOff", "QPSAuto"};
+  const char* files[] = {"ZentrikProfileOn.swf", "ZentrikProfileOff.swf", "QPSAuto.swf"};
+  auto form = std::make_unique<TFlashOsdForm>(nullptr);
+  for (int movie = 0; movie < 3; ++movie) form->LoadMovie(keys[movie], files[movie], 400, 650);
+  const TTransFlash* player = form->Slot(2).player;
+  ASSERT_NE(player->Handle(), nullptr) << "the silent player's window";
+
+  EventRecorder recorder;
+  form->SetMovieEvent(formkit::Bind(&recorder, &EventRecorder::OnEvent));
+  form->SelectMovie(2);
+  form->SendShow();
+  EXPECT_FALSE(IsWindowVisible(player->Handle()));
+  form->SendEnd();
+  ASSERT_TRUE(osdtest::PumpUntil([&] { return recorder.calls > 0; }, 5000)) << "it calls back after \"end\"";
+  osdtest::PumpFor(100);
+  EXPECT_EQ(recorder.calls, 1);
 }
 
 }  // namespace

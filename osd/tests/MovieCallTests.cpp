@@ -6,10 +6,15 @@
 #include "osd/tests/support/EventRecorder.h"
 #include "osd/tests/support/Pump.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "tests/support/MessageBoxWatcher.h"
+
+#include "formkit/Application.h"
+#include "formkit/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +95,28 @@ TEST_F(MovieCallTest, EachStateHandsTheCallOnAsItShould) {
       EXPECT_EQ(MovieState, c.stateAfter);
     }
   }
+}
+
+// A movie event whose work fails as the framework's errors do.
+struct FailingEvent {
+  void OnEvent(formkit::TObject*) {
+    ++calls;
+    throw formkit::Exception("Cannot create thread");
+  }
+  int calls = 0;
+};
+
+TEST_F(MovieCallTest, AnExceptionOfTheEventIsShownAndStaysInTheCallBack) {
+  FailingEvent failing;
+  FlashOsdForm->SetMovieEvent(formkit::Bind(&failing, &FailingEvent::OnEvent));
+  zrtest::MessageBoxWatcher boxes;
+  MovieState = 5;
+  // The call-back returns to the player normally: nothing is thrown through it.
+  OnMovieCall(0, 0, 0, 0);
+  EXPECT_EQ(failing.calls, 1);
+  const std::vector<zrtest::MessageBoxRecord> expected{{formkit::Application()->Title(), "Cannot create thread"}};
+  EXPECT_EQ(boxes.Seen(), expected);
+  FlashOsdForm->SetMovieEvent({});
 }
 
 TEST_F(MovieCallTest, TheEventStaysSetAfterItWasInvoked) {

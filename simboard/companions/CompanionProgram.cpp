@@ -108,9 +108,10 @@ std::optional<CompanionOptions> ParseCompanionOptions(const CompanionIdentity& i
     } else if (arg == "--no-helper" && identity.takesHelperOptions) {
       options.helperWindow = false;
     } else if (arg == "--hang-ms" && hasValue && identity.takesHelperOptions) {
-      auto ms = ParseNumber(argv[++i]);
+      const std::string_view value = argv[++i];
+      auto ms = value == "forever" ? std::optional<uint32_t>(INFINITE) : ParseNumber(value);
       if (!ms) {
-        error = "--hang-ms needs a number";
+        error = "--hang-ms needs a number or \"forever\"";
         return std::nullopt;
       }
       options.hangMs = *ms;

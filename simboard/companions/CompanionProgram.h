@@ -1,5 +1,5 @@
 // The command line and life of a simulated companion program:
-//   run (default)   [--log PATH] [--no-helper] [--hang-ms N]
+//   run (default)   [--log PATH] [--no-helper] [--hang-ms N|forever]
 //   --quit          ends the running instance
 //   --install       writes HKLM\Software\Kovra\<product>\CaptionName (REG_SZ)
 //   --uninstall     removes it
@@ -26,7 +26,7 @@ struct CompanionOptions {
   enum class Action { Run, Quit, Install, Uninstall };
   Action action = Action::Run;
   bool helperWindow = true;
-  DWORD hangMs = 0;
+  DWORD hangMs = 0;  // INFINITE: a sent frequency message is never answered
   std::string logPath;  // empty: "<program>.log" beside the executable
 };
 

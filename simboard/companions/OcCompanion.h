@@ -14,7 +14,8 @@ inline constexpr UINT ProfileMessage = 0x425;
 
 class OcCompanion {
  public:
-  // `hangMs`: how long a sent frequency message keeps its sender waiting.
+  // `hangMs`: how long a sent frequency message keeps its sender waiting; INFINITE
+  // keeps it waiting for ever (the companion hangs).
   explicit OcCompanion(DWORD hangMs) : m_hangMs(hangMs) {}
 
   // The outcome of one message, for the log.

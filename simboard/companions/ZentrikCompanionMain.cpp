@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   auto options = ParseCompanionOptions(identity, argc, argv, error);
   if (!options) {
     std::fprintf(stderr,
-                 "ZentrikCompanion: %s\nusage: ZentrikCompanion.exe [--log PATH] [--no-helper] [--hang-ms N] | --quit | "
+                 "ZentrikCompanion: %s\nusage: ZentrikCompanion.exe [--log PATH] [--no-helper] [--hang-ms N|forever] | --quit | "
                  "--install | --uninstall\n",
                  error.c_str());
     return 2;

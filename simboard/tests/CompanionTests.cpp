@@ -141,11 +141,21 @@ TEST_F(CompanionTest, SentFrequencyIsAppliedBeforeTheSenderGoesOn) {
 }
 
 TEST_F(CompanionTest, HangsOnTheSentFrequencyWhenAsked) {
-  auto companion = Start("ZentrikCompanion", "--hang-ms 4000", "ZentrikHelp");
-  DWORD_PTR result = 0;
-  // A tenth of the hang: the companion is still asleep when the wait gives up.
-  EXPECT_EQ(SendMessageTimeoutA(Companion("ZentrikHelp"), 0x424, U, 160, SMTO_NORMAL, 400, &result), 0);
-  EXPECT_TRUE(WaitUntil([&] { return ReadItemOr(Frequency, 0) == 160; }, 20000));
+  struct Case {
+    const char* hang;
+    uint32_t index;
+    bool answers;
+  } cases[] = {{"4000", 160, true}, {"forever", 170, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hang);
+    auto companion = Start("ZentrikCompanion", std::string("--hang-ms ") + c.hang, "ZentrikHelp");
+    DWORD_PTR result = 0;
+    // A tenth of the hang: the companion is still asleep when the wait gives up.
+    EXPECT_EQ(SendMessageTimeoutA(Companion("ZentrikHelp"), 0x424, U, c.index, SMTO_NORMAL, 400, &result), 0);
+    const bool applied = WaitUntil([&] { return ReadItemOr(Frequency, 0) == c.index; }, c.answers ? 20000 : 6000);
+    EXPECT_EQ(applied, c.answers);
+    companion->Terminate();
+  }
 }
 
 TEST_F(CompanionTest, StartsWithoutTheHelperWindowWhenAsked) {

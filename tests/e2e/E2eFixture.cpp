@@ -24,6 +24,7 @@ void E2eTest::SetUp() {
 }
 
 void E2eTest::TearDown() {
+  m_ocCompanion = m_qpsCompanion = nullptr;
   if (HasFailure()) {
     for (const PlayerEvent& event : ReadPlayerLog(World().PlayerLogPath())) std::cout << "player: " << event << "\n";
     for (const CompanionMessage& m : World().OcLog()) std::cout << "oc: " << m << "\n";
@@ -32,7 +33,7 @@ void E2eTest::TearDown() {
   m_world.reset();
 }
 
-void E2eTest::StartMachine() {
+void E2eTest::StartMachine(const std::string& ocCompanionArguments) {
   World().InstallOcCompanion();
   World().InstallQpsCompanion();
   World().SetThresholds(6);
@@ -40,8 +41,10 @@ void E2eTest::StartMachine() {
   World().AssignProfile('B', 1, "Balanced");
   World().AssignProfile('C', 2, "Silent");
   ASSERT_TRUE(World().StartService());
-  ASSERT_TRUE(World().StartOcCompanion());
-  ASSERT_TRUE(World().StartQpsCompanion());
+  m_ocCompanion = World().StartOcCompanion(ocCompanionArguments);
+  ASSERT_TRUE(m_ocCompanion);
+  m_qpsCompanion = World().StartQpsCompanion();
+  ASSERT_TRUE(m_qpsCompanion);
   ASSERT_TRUE(World().StartProgram());
 }
 

@@ -54,7 +54,11 @@ class E2eTest : public testing::Test {
   // The usual machine: both companions installed and running (the power-saving
   // one calibrated), the profiles A, B, C on the firmware's three profiles, the
   // service and the program. Fails the test when something does not start.
-  void StartMachine();
+  // `ocCompanionArguments` go to the overclocking companion ("--hang-ms 3000").
+  void StartMachine(const std::string& ocCompanionArguments = "");
+  // The companions StartMachine started, so that a test can end one.
+  ChildProgram* OcCompanion() const { return m_ocCompanion; }
+  ChildProgram* QpsCompanion() const { return m_qpsCompanion; }
 
   // The player's events after the cursor; the cursor stays.
   std::vector<PlayerEvent> NewPlayerEvents() const;
@@ -98,6 +102,8 @@ class E2eTest : public testing::Test {
 
  private:
   std::unique_ptr<SimWorld> m_world;
+  ChildProgram* m_ocCompanion = nullptr;
+  ChildProgram* m_qpsCompanion = nullptr;
   size_t m_cursor = 0;
 };
 

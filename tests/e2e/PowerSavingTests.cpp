@@ -105,6 +105,24 @@ TEST_F(PowerSavingTest, CalibrationWarningThenASecondPressSwitchesAtOnce) {
   EXPECT_EQ(ModeRequests().size(), 1u);
 }
 
+TEST_F(PowerSavingTest, AFirstLevelVisitThatOnlyWarnedPostsNoLevel) {
+  StartMachine();
+  // A profile press finds the power-saving companion's window (and sets its level 1).
+  ASSERT_TRUE(World().Press(button::A));
+  ASSERT_TRUE(WaitForOverlay(true));
+  ASSERT_TRUE(WaitForOverlay(false));
+  ASSERT_TRUE(WaitForQpsMessages(LevelOneMessage, 1));
+  // The companion is uninstalled, its window still there: the first visit of the
+  // level state only warns, so no level was ever shown to be posted.
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Kovra\\QPS-6 Engine");
+  ASSERT_TRUE(World().Press(button::Manual));
+  ASSERT_TRUE(ExpectNotice({movie::Warning, Text("Warning"), Text("QPSInstall"), 3000, false}));
+  PumpFor(QuietMs);
+  const auto posted = ModeRequests();
+  ASSERT_EQ(posted.size(), 1u) << "only the profile's level 1";
+  EXPECT_EQ(posted[0].message, LevelOneMessage);
+}
+
 TEST_F(PowerSavingTest, MissingCompanionOrAutoModeIsWarnedAbout) {
   World().InstallOcCompanion();
   ASSERT_TRUE(World().StartService());

@@ -11,6 +11,35 @@ constexpr DWORD ExitTimeoutMs = 15000;
 constexpr DWORD RetryIntervalMs = 2500;
 constexpr uint32_t IxtuItems[] = {0x00060008, 0x00060009};
 
+struct MessageBoxSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK ConsiderMessageBox(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<MessageBoxSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (owner != search->processId || std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The message box a process shows, or null.
+HWND ProcessMessageBox(DWORD processId) {
+  MessageBoxSearch search{processId, nullptr};
+  EnumWindows(&ConsiderMessageBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
 class StartupTest : public E2eTest {
  protected:
   // Starts the program and answers its message boxes until it ends.
@@ -70,6 +99,44 @@ TEST_F(StartupTest, SecondInstanceLeavesSilentlyAndTheFirstRunsOn) {
   EXPECT_EQ(exitCode, 0u);
   EXPECT_TRUE(first->IsRunning());
   EXPECT_EQ(World().RegisteredCount(), 1u);
+}
+
+TEST_F(StartupTest, TheInstanceStaysClaimedWhileAStartUpErrorIsShown) {
+  ASSERT_TRUE(World().StartService());
+  // A program folder without the overlay's pictures: start-up ends in the
+  // framework's file error, shown until someone answers it.
+  ChildProgram* failing =
+      World().StartProgramAt(World().CopyProgram({"KVACPI.DLL", "kovraservice.dll"}) + "ZentrikRemote.exe", "", "", false);
+  ASSERT_TRUE(failing);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (box = ProcessMessageBox(failing->Id())) != nullptr; }, ExitTimeoutMs));
+  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)).rfind("Cannot open file ", 0), 0u);
+  // Meanwhile a second start finds the instance taken and leaves silently.
+  ChildProgram* second = World().StartProgram("", false);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->WaitForExit(ExitTimeoutMs), 0u);
+  EXPECT_EQ(World().RegisteredCount(), 1u) << "only the first, which registered before its error";
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(failing->WaitForExit(ExitTimeoutMs), 0u);
+}
+
+TEST_F(StartupTest, ThePlayerLibraryIsTakenFromTheProgramsFolderOnly) {
+  ASSERT_TRUE(World().StartService());
+  // The program's folder lacks the player library; a copy of it (which would log
+  // every player it made) lies in the folder the program is started in, and the
+  // path of the test programs names the build's dist folder, which has one too.
+  const std::string planted = World().Folder() + "current\\";
+  CreateDirectoryA(planted.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA((SimWorld::DistFolder() + "flashobj.dll").c_str(), (planted + "flashobj.dll").c_str(), FALSE));
+  const std::string folder =
+      World().CopyProgram({"KVACPI.DLL", "kovraservice.dll", "pngio.dll", "Resource", "LangFiles"});
+  ASSERT_TRUE(World().StartProgramAt(folder + "ZentrikRemote.exe", planted));
+  // A display all the same, through the silent player: the power-saving companion
+  // is not installed.
+  ASSERT_TRUE(World().Press(button::Auto));
+  ASSERT_TRUE(WaitForOverlay(true));
+  ASSERT_TRUE(WaitForOverlay(false));
+  EXPECT_TRUE(ReadPlayerLog(World().PlayerLogPath()).empty()) << "no library outside the program's folder was loaded";
 }
 
 TEST_F(StartupTest, RegistrationIsRetriedUntilTheServiceAnswers) {

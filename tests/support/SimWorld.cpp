@@ -57,6 +57,25 @@ void RemoveTree(const std::string& folder) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// Copies a file, or a folder with everything in it.
+void CopyTree(const std::string& from, const std::string& to) {
+  const DWORD attributes = GetFileAttributesA(from.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CopyFileA(from.c_str(), to.c_str(), FALSE);
+    return;
+  }
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") CopyTree(from + "\\" + name, to + "\\" + name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
 // Makes the folders of `path` up to its last backslash.
 void MakeFoldersFor(const std::string& path) {
   for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
@@ -210,9 +229,14 @@ void SimWorld::WriteProfileFile(const std::string& name, uint32_t frequencyIndex
   WriteFileText(path, std::string(reinterpret_cast<const char*>(words), sizeof words));
 }
 
+void SimWorld::SetProgramVariable(const std::string& name, const std::string& value) {
+  m_programVariables[name] = value;
+}
+
 ChildOptions SimWorld::Options(const std::string& arguments) const {
   ChildOptions options;
   options.arguments = arguments;
+  options.environment = m_programVariables;
   options.environment[BoardVariable] = m_boardPath;
   options.environment[PlayerLogVariable] = PlayerLogPath();
   return options;
@@ -274,6 +298,14 @@ ChildProgram* SimWorld::StartBusyWindows(const std::string& arguments) {
       }, ReadyTimeoutMs))
     return nullptr;
   return busy->IsRunning() ? busy : nullptr;
+}
+
+std::string SimWorld::CopyProgram(const std::vector<std::string>& entries) {
+  const std::string folder = m_folder + "program\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  CopyTree(DistFolder() + "ZentrikRemote.exe", folder + "ZentrikRemote.exe");
+  for (const std::string& entry : entries) CopyTree(DistFolder() + entry, folder + entry);
+  return folder;
 }
 
 ChildProgram* SimWorld::StartProgram(const std::string& arguments, bool waitReady) {

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,12 @@ class SimWorld {
   // `currentFolder` the way its logon task starts it.
   ChildProgram* StartProgramAt(const std::string& program, const std::string& currentFolder,
                                const std::string& arguments = "", bool waitReady = true);
+  // A program folder of this world: ZentrikRemote.exe and those of `entries` (files
+  // or folders of the dist folder) copied into it, so that it lacks the others. Its
+  // path, with a trailing backslash.
+  std::string CopyProgram(const std::vector<std::string>& entries);
+  // An environment variable for the programs started from now on (FLASHOBJ_REFUSE).
+  void SetProgramVariable(const std::string& name, const std::string& value);
   ChildProgram* Program() const { return m_program; }
   // Ends a child now (by its handle) and forgets it.
   void End(ChildProgram* child);
@@ -114,6 +121,7 @@ class SimWorld {
 
   std::string m_folder;
   std::string m_boardPath;
+  std::map<std::string, std::string> m_programVariables;
   std::vector<std::unique_ptr<ChildProgram>> m_children;
   ChildProgram* m_program = nullptr;
   ChildProgram* m_service = nullptr;

@@ -3,8 +3,7 @@
 #include "formkit/Assert.h"
 #include "oc/AcpiLibrary.h"
 #include "plinth/kovra/Source/FixedDecimal.h"
-
-#include <windows.h>
+#include "plinth/kovra/Source/ItemMessage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,28 +15,17 @@ namespace plinth {
 
 namespace {
 
-// Zero bytes kept after every descriptor copy: a text element that lacks its
-// terminator, or a u32 read from a short last element, still ends in memory the
-// item owns.
-constexpr uint32_t DescriptorGuardBytes = 8;
-
-uint32_t ReadWord(const void* data) {
-  uint32_t word = 0;
-  if (data != nullptr) std::memcpy(&word, data, sizeof word);
-  return word;
-}
-
-// Element 0 of an element list, when it has one.
-bool FirstWord(const void* list, uint32_t& out) {
-  const uint32_t count = AcpiElementCount(list);
-  if (count == 0) return false;
-  out = detail::ElementCursor(AcpiFirstElement(list), count).Word();
+// Element 0 of an element list of `size` bytes, when it has one.
+bool FirstWord(const uint8_t* list, uint32_t size, uint32_t& out) {
+  const detail::ElementCursor cursor(list, size);
+  if (cursor.Remaining() == 0) return false;
+  out = cursor.Word();
   return true;
 }
 
-void ShowItemMessage(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_OK);
-}
+// What the library says it wrote into a buffer of AcpiBufferSize bytes; a larger
+// figure is no more than the buffer holds.
+uint32_t WithinBuffer(uint32_t size) { return std::min(size, AcpiBufferSize); }
 
 int32_t SignExtend24(uint32_t bits) {
   return static_cast<int32_t>((bits & 0xFFFFFFu) << 8) >> 8;
@@ -89,15 +77,51 @@ bool FitsInt32(int64_t value) {
 
 namespace detail {
 
-ElementCursor::ElementCursor(const void* element, uint32_t remaining)
-    : m_element(remaining != 0 ? element : nullptr), m_remaining(m_element != nullptr ? remaining : 0) {}
+std::unique_ptr<uint8_t[]> NewListBuffer(uint32_t capacity) {
+  return std::make_unique<uint8_t[]>(static_cast<size_t>(capacity) + ListGuardBytes);
+}
+
+ElementCursor::ElementCursor(const uint8_t* list, uint32_t size)
+    : m_begin(reinterpret_cast<uintptr_t>(list)), m_end(m_begin + size) {
+  if (list == nullptr) return;
+  const uint32_t declared = AcpiElementCount(list);
+  const void* first = AcpiFirstElement(list);
+  // Each element must start inside the list, after the one before it: so the count
+  // is bounded by the list's size whatever the library answers.
+  const void* element = first;
+  uint32_t count = 0;
+  while (count < declared && Inside(element, 1)) {
+    if (++count == declared) break;
+    const void* next = AcpiNextElement(element);
+    if (reinterpret_cast<uintptr_t>(next) <= reinterpret_cast<uintptr_t>(element)) break;
+    element = next;
+  }
+  m_element = count != 0 ? first : nullptr;
+  m_remaining = count;
+}
+
+bool ElementCursor::Inside(const void* data, uint32_t bytes) const {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(data);
+  return data != nullptr && at >= m_begin && at < m_end && m_end - at >= bytes;
+}
+
+const void* ElementCursor::Data(uint32_t bytes) const {
+  if (m_remaining == 0) return nullptr;
+  const void* data = AcpiElementData(m_element);
+  return Inside(data, bytes) ? data : nullptr;
+}
 
 uint32_t ElementCursor::Word() const {
-  return m_remaining != 0 ? ReadWord(AcpiElementData(m_element)) : 0;
+  uint32_t word = 0;
+  if (const void* data = Data(sizeof word)) std::memcpy(&word, data, sizeof word);
+  return word;
 }
 
 const char* ElementCursor::Text() const {
-  return m_remaining != 0 ? static_cast<const char*>(AcpiElementData(m_element)) : nullptr;
+  const void* data = Data(1);
+  if (data == nullptr) return nullptr;
+  const size_t room = m_end - reinterpret_cast<uintptr_t>(data);
+  return std::memchr(data, '\0', room) != nullptr ? static_cast<const char*>(data) : nullptr;
 }
 
 void ElementCursor::Skip(uint32_t count) {
@@ -121,29 +145,31 @@ GroupInfoTraverser::~GroupInfoTraverser() {
 
 bool GroupInfoTraverser::Open(uint32_t group) {
   ZR_ASSERT(!IsOpen());
-  m_buffer = std::make_unique<uint8_t[]>(AcpiBufferSize);
-  m_current = nullptr;
+  m_buffer = detail::NewListBuffer(AcpiBufferSize);
+  m_current = detail::ElementCursor();
   m_index = 0;
   m_count = 0;
   uint32_t size = AcpiBufferSize;
   if (AcpiReadGroup(group, m_buffer.get(), &size) == 0) return false;
-  m_count = static_cast<int32_t>(AcpiElementCount(m_buffer.get()));
-  m_current = AcpiFirstElement(m_buffer.get());
+  m_current = detail::ElementCursor(m_buffer.get(), WithinBuffer(size));
+  m_count = static_cast<int32_t>(std::min<uint32_t>(m_current.Remaining(), std::numeric_limits<int32_t>::max()));
   return true;
 }
 
 void GroupInfoTraverser::Next() {
   if (m_index < m_count) ++m_index;
-  if (m_index < m_count) m_current = AcpiNextElement(m_current);
+  if (m_index < m_count) m_current.Skip(1);
 }
 
 const void* GroupInfoTraverser::CurrentData() const {
-  return IsDone() ? nullptr : AcpiElementData(m_current);
+  // The library is given back only data of its list; an element whose data lies
+  // elsewhere is passed over like one whose descriptor it refuses.
+  return IsDone() ? nullptr : m_current.Data(sizeof(uint32_t));
 }
 
 void GroupInfoTraverser::Close() {
   m_buffer.reset();
-  m_current = nullptr;
+  m_current = detail::ElementCursor();
   m_index = 0;
   m_count = 0;
 }
@@ -158,7 +184,7 @@ bool ItemInfoTraverser::Open(uint32_t group) {
     Close();
     return false;
   }
-  if (!m_info) m_info = std::make_unique<uint8_t[]>(AcpiBufferSize);
+  if (!m_info) m_info = detail::NewListBuffer(AcpiBufferSize);
   ReadCurrentDescriptor();
   return true;
 }
@@ -172,10 +198,12 @@ void ItemInfoTraverser::ReadCurrentDescriptor() {
   // Passing over a refused descriptor (as ItemExists does) keeps the walk from
   // reporting the previous item a second time under the refused element.
   for (; !m_groups.IsDone(); m_groups.Next()) {
+    const void* data = m_groups.CurrentData();
     uint32_t size = AcpiBufferSize;
     uint32_t id = 0;
-    if (AcpiReadItemInfo(m_groups.CurrentData(), m_info.get(), &size) != 0 && FirstWord(m_info.get(), id)) {
-      m_infoSize = size;
+    if (data != nullptr && AcpiReadItemInfo(data, m_info.get(), &size) != 0 &&
+        FirstWord(m_info.get(), WithinBuffer(size), id)) {
+      m_infoSize = WithinBuffer(size);
       m_currentId = id;
       return;
     }
@@ -219,7 +247,7 @@ uint32_t BiosItem::IndexCount() const {
 
 uint32_t BiosItem::InfoWord() const {
   if (!m_data) return 0;
-  detail::ElementCursor cursor(AcpiFirstElement(m_data.get()), AcpiElementCount(m_data.get()));
+  detail::ElementCursor cursor(m_data.get(), m_size);
   cursor.Skip(3);
   return cursor.Word();
 }
@@ -244,11 +272,11 @@ std::string BiosItem::IndexToString(uint32_t) const {
 
 bool BiosItem::Load(const uint8_t* descriptor, uint32_t size) {
   ZR_ASSERT(m_data == nullptr);
-  m_data = std::make_unique<uint8_t[]>(size + DescriptorGuardBytes);
+  m_data = detail::NewListBuffer(size);
+  m_size = size;
   if (size != 0) std::memcpy(m_data.get(), descriptor, size);
-  const uint32_t count = AcpiElementCount(m_data.get());
-  if (count < 3) return false;
-  detail::ElementCursor cursor(AcpiFirstElement(m_data.get()), count);
+  detail::ElementCursor cursor(m_data.get(), m_size);
+  if (cursor.Remaining() < 3) return false;
   m_id = cursor.Word();
   cursor.Skip(1);
   return Parse(cursor);
@@ -381,12 +409,13 @@ bool BiosBooleanItem::Parse(detail::ElementCursor& cursor) {
 
 bool ItemExists(uint32_t id) {
   GroupInfoTraverser groups(ItemGroup(id));
-  const auto info = std::make_unique<uint8_t[]>(AcpiBufferSize);
+  const auto info = detail::NewListBuffer(AcpiBufferSize);
   for (; !groups.IsDone(); groups.Next()) {
+    const void* data = groups.CurrentData();
     uint32_t size = AcpiBufferSize;
     uint32_t first = 0;
-    if (AcpiReadItemInfo(groups.CurrentData(), info.get(), &size) != 0 && FirstWord(info.get(), first) &&
-        first == id) {
+    if (data != nullptr && AcpiReadItemInfo(data, info.get(), &size) != 0 &&
+        FirstWord(info.get(), WithinBuffer(size), first) && first == id) {
       return true;
     }
   }

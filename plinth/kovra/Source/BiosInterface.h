@@ -24,23 +24,46 @@ inline constexpr uint32_t StringItemKind = 8;
 
 namespace detail {
 
-// A position in an element list and the number of elements from it to the end of
-// the list. It never asks the library for the element after the last one.
+// Zero bytes kept after every element list the program holds. The library reads an
+// element's header to find its data and the element after it; for an element that
+// starts inside the list those reads stay in memory the program owns.
+inline constexpr uint32_t ListGuardBytes = 8;
+
+// A new buffer for an element list of up to `capacity` bytes, with the guard bytes,
+// all zero.
+std::unique_ptr<uint8_t[]> NewListBuffer(uint32_t capacity);
+
+// A walk over an element list of `size` bytes at `list` (a buffer followed by
+// ListGuardBytes), read through the library. The library's answers are believed only
+// while they stay inside the list: the walk counts the elements that lie inside it,
+// each after the one before and no more than the list declares, and reads an
+// element's data only where the data lies inside too. It never asks the library for
+// the element after the last one.
 class ElementCursor {
  public:
-  ElementCursor(const void* element, uint32_t remaining);
+  ElementCursor() = default;
+  ElementCursor(const uint8_t* list, uint32_t size);
 
+  // The elements from the current one to the end of the list.
   uint32_t Remaining() const { return m_remaining; }
-  // The current element's data as a u32; 0 past the end.
+  // The current element's data as a u32; 0 past the end, or when the data is not a
+  // whole u32 inside the list.
   uint32_t Word() const;
-  // The current element's data as a text; null past the end.
+  // The current element's data as a text; null past the end, or when the text does
+  // not end inside the list.
   const char* Text() const;
+  // The current element's data when `bytes` of it lie inside the list; else null.
+  const void* Data(uint32_t bytes) const;
   // Moves on by `count` elements, or to the end.
   void Skip(uint32_t count);
 
  private:
-  const void* m_element;
-  uint32_t m_remaining;
+  bool Inside(const void* data, uint32_t bytes) const;
+
+  uintptr_t m_begin = 0;
+  uintptr_t m_end = 0;
+  const void* m_element = nullptr;
+  uint32_t m_remaining = 0;
 };
 
 }  // namespace detail
@@ -68,7 +91,7 @@ class GroupInfoTraverser {
 
  private:
   std::unique_ptr<uint8_t[]> m_buffer;
-  const void* m_current = nullptr;
+  detail::ElementCursor m_current;
   int32_t m_index = 0;
   int32_t m_count = 0;
 };
@@ -127,8 +150,8 @@ class BiosItem {
   virtual long double IndexToValue(uint32_t index) const;
   virtual std::string IndexToString(uint32_t index) const;
 
-  // Copies the descriptor and parses it; false when it does not parse, which keeps
-  // what was read up to the fault. Called once per item.
+  // Copies the descriptor (`size` bytes) and parses it; false when it does not
+  // parse, which keeps what was read up to the fault. Called once per item.
   bool Load(const uint8_t* descriptor, uint32_t size);
   uint32_t Id() const { return m_id; }
   // The item's current value index from the firmware; `out` untouched on failure.
@@ -144,6 +167,7 @@ class BiosItem {
 
  private:
   std::unique_ptr<uint8_t[]> m_data;
+  uint32_t m_size = 0;
   uint32_t m_id = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,93 @@ TEST(ItemParse, StringItemThatDidNotParseOffersNoStrings) {
   std::vector<std::string> names;
   for (uint32_t i = 0; i < item->IndexCount(); ++i) names.push_back(item->IndexToString(i));
   EXPECT_TRUE(names.empty());
+}
+
+// Element lists written byte by byte in the library's layout (count, bytes, then per
+// element kind, length, payload padded to 4), so that they can say more than they hold.
+class ListBytes {
+ public:
+  ListBytes& Word(uint32_t value) { return Element(1, &value, 4, 4); }
+  ListBytes& Text(const std::string& text) {
+    return Element(2, text.c_str(), static_cast<uint32_t>(text.size() + 1), static_cast<uint32_t>(text.size() + 1));
+  }
+  // A text element whose bytes lack the terminator.
+  ListBytes& Unterminated(const std::string& text) {
+    return Element(2, text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size()));
+  }
+  // An element whose length field says `length` whatever its payload.
+  ListBytes& Lying(uint32_t length) {
+    const uint32_t zero = 0;
+    return Element(1, &zero, 4, length);
+  }
+  // The list, declaring `count` elements (its own number by default).
+  std::vector<uint8_t> Bytes(std::optional<uint32_t> count = std::nullopt) const {
+    std::vector<uint8_t> bytes(8);
+    const uint32_t header[2] = {count.value_or(m_count), static_cast<uint32_t>(8 + m_elements.size())};
+    std::memcpy(bytes.data(), header, sizeof header);
+    bytes.insert(bytes.end(), m_elements.begin(), m_elements.end());
+    return bytes;
+  }
+
+ private:
+  ListBytes& Element(uint32_t kind, const void* payload, uint32_t size, uint32_t length) {
+    const uint32_t head[2] = {kind, length};
+    const auto* h = reinterpret_cast<const uint8_t*>(head);
+    m_elements.insert(m_elements.end(), h, h + sizeof head);
+    const auto* p = static_cast<const uint8_t*>(payload);
+    m_elements.insert(m_elements.end(), p, p + size);
+    while (m_elements.size() % 4 != 0) m_elements.push_back(0);
+    ++m_count;
+    return *this;
+  }
+
+  std::vector<uint8_t> m_elements;
+  uint32_t m_count = 0;
+};
+
+ListBytes NumberHead(uint32_t id, uint32_t valueCount) {
+  ListBytes list;
+  list.Word(id).Word(0).Word(0).Word(0).Word(10000).Word(1).Word(valueCount);
+  return list;
+}
+
+TEST(ItemParse, DescriptorsAreReadOnlyWithinTheirBytesWhateverTheyClaim) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    ItemClass itemClass;
+    bool parses;
+    uint32_t indexCount;
+    std::vector<std::string> texts;  // IndexToString of each index, for string items
+  } cases[] = {
+      {"a count far beyond the elements present", NumberHead(0x21000001, 5).Bytes(0xFFFFFFFF), ItemClass::Number,
+       true, 5, {}},
+      {"four billion extra strings counted, one present", NumberHead(0x21000002, 5).Word(0xFFFFFFFF).Text("Auto").Bytes(),
+       ItemClass::Number, false, 5, {}},
+      {"strings counted beyond the elements", ListBytes().Word(0x21080003).Word(0).Word(0).Word(0).Word(0x7FFFFFFF).Text("a").Bytes(),
+       ItemClass::String, false, 0, {}},
+      {"a length that leads back to the same element",
+       ListBytes().Word(0x21000004).Word(0).Lying(0xFFFFFFF8).Word(0).Word(10000).Word(1).Word(5).Bytes(),
+       ItemClass::Number, false, 0, {}},
+      {"a length that leads past the end", ListBytes().Word(0x21000005).Word(0).Lying(0x10000).Word(0).Word(10000).Word(1).Word(5).Bytes(),
+       ItemClass::Number, false, 0, {}},
+      {"a last text without its terminator", ListBytes().Word(0x21080006).Word(0).Word(0).Word(0).Word(2).Text("a").Unterminated("bcde").Bytes(),
+       ItemClass::String, true, 2, {"a", ""}},
+      {"a list cut inside an element", [] {
+         std::vector<uint8_t> bytes = NumberHead(0x21000007, 5).Bytes();
+         bytes.resize(bytes.size() - 2);
+         return bytes;
+       }(),
+       ItemClass::Number, true, 0, {}},
+      {"no bytes at all", {}, ItemClass::Number, false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<plinth::BiosItem> item = NewItem(c.itemClass);
+    EXPECT_EQ(item->Load(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), c.parses);
+    EXPECT_EQ(item->IndexCount(), c.indexCount);
+    for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(item->IndexToString(static_cast<uint32_t>(i)), c.texts[i]);
+  }
 }
 
 struct InfoWordCase {

@@ -4,7 +4,9 @@
 #include "osd/tests/support/Pump.h"
 
 #include "formkit/Application.h"
+#include "formkit/Exception.h"
 #include "formkit/Object.h"
+#include "tests/support/MessageBoxWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,26 @@ TEST_F(RunAfterDelayTest, ACallDueWhileTheMainThreadIsBusyWaitsForIt) {
   Sleep(200);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); }));
+}
+
+struct FailingCall {
+  void OnCall(formkit::TObject*) {
+    ++calls;
+    throw formkit::Exception("Cannot create thread");
+  }
+  int calls = 0;
+};
+
+TEST_F(RunAfterDelayTest, AnExceptionOfTheCallIsShownOnTheMainThread) {
+  FailingCall failing;
+  CallRecorder after(log, "after");
+  zrtest::MessageBoxWatcher boxes;
+  RunAfterDelay(10, formkit::Bind(&failing, &FailingCall::OnCall));
+  RunAfterDelay(300, formkit::Bind(&after, &CallRecorder::OnCall));
+  ASSERT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); })) << "and later calls still come";
+  EXPECT_EQ(failing.calls, 1);
+  const std::vector<zrtest::MessageBoxRecord> expected{{formkit::Application()->Title(), "Cannot create thread"}};
+  EXPECT_EQ(boxes.Seen(), expected);
 }
 
 }  // namespace
