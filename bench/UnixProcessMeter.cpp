@@ -1,6 +1,7 @@
 #include "bench/UnixProcessMeter.h"
 
 #include "tests/support/FileText.h"
+#include "win32/ProgramPath.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +42,7 @@ bool ContainsNoCase(const std::string& text, const std::string& part) {
 }  // namespace
 
 std::string OwnPrefix() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string own(path, length);  // Z:\...\build\bench\ZentrikBench.exe
+  std::string own = win32::ProgramFile();  // Z:\...\build\bench\ZentrikBench.exe
   own = own.substr(2);
   for (char& c : own)
     if (c == '\\') c = '/';

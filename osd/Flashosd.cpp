@@ -11,6 +11,7 @@
 #include "formkit/Application.h"
 #include "formkit/Assert.h"
 #include "formkit/Screen.h"
+#include "win32/ProgramPath.h"
 
 #include <oleauto.h>
 
@@ -227,7 +228,7 @@ void TFlashOsdForm::LoadMovie(const std::string& key, const std::string& file, u
   const int index = AllocateSlot(key);
   if (index == -1) return;
   MovieSlot& slot = m_slots[static_cast<size_t>(index)];
-  slot.path = MoviePath(ProgramFolder(), file);
+  slot.path = MoviePath(win32::ProgramFolder(), file);
   m_players.push_back(std::make_unique<TTransFlash>(Handle(), slot.path));
   slot.player = m_players.back().get();
   slot.player->SetBounds(position.x, position.y, width, height);

@@ -12,9 +12,9 @@
 
 #include "formkit/Closure.h"
 #include "formkit/Form.h"
-#include "formkit/Handle.h"
 #include "formkit/Image.h"
 #include "formkit/Timer.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -59,7 +59,7 @@ class TTransFlash {
   void ApplyVisibility();
 
   const FlashEntryPoints* m_library;  // the entry points this player was made with
-  formkit::WindowHandle m_handle;
+  win32::WindowHandle m_handle;
   HWND m_parent;
   std::int32_t m_offsetX = 0;
   std::int32_t m_offsetY = 0;

@@ -32,7 +32,7 @@ class DecodedPicture {
 }  // namespace
 
 std::unique_ptr<SmokeOverlay> SmokeOverlay::Create(const std::wstring& picturePath, BYTE opacity) {
-  formkit::FileHandle file(
+  win32::FileHandle file(
       CreateFileW(picturePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
   DecodedPicture picture(file.Get());

@@ -5,7 +5,7 @@
 #include "animplayer/movie/MoviePlayback.h"
 #include "animplayer/tests/TestFiles.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ class HostWindow {
   HWND Get() const { return m_window.Get(); }
 
  private:
-  formkit::WindowHandle m_window;
+  win32::WindowHandle m_window;
 };
 
 class Bstr {

@@ -1,7 +1,8 @@
 // Behaviour seen from outside a process: the always-on assertion and a clean end
 // with Synchronize calls pending.
-#include "formkit/Handle.h"
 #include "formkit/tests/TestSupport.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@ namespace formkit {
 namespace {
 
 struct Child {
-  KernelHandle process;
+  win32::KernelHandle process;
   DWORD id = 0;
 };
 
 Child StartProbe(const std::string& mode) {
-  std::string commandLine = "\"" + test::TestFolder() + "formkit_probe.exe\" " + mode;
+  std::string commandLine = "\"" + win32::ProgramFolder() + "formkit_probe.exe\" " + mode;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

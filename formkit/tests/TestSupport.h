@@ -25,12 +25,6 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 
   }
 }
 
-// The folder of the running test program, with its trailing backslash.
-inline std::string TestFolder() {
-  std::string path = Application()->ExeName();
-  return path.substr(0, path.find_last_of('\\') + 1);
-}
-
 // A message box of the given thread or process, found with its caption and text.
 struct MessageBoxInfo {
   HWND window = nullptr;

@@ -1,7 +1,7 @@
 #include "installer/tests/InstallerFixture.h"
 
-#include "formkit/Handle.h"
 #include "tests/support/ChildProgram.h"
+#include "win32/Handles.h"
 
 #include <shlobj.h>
 
@@ -44,7 +44,7 @@ void InstallerTest::TearDown() {
   for (int i = 0; i < 4; ++i) {
     HWND window = MainWindow();
     if (!window) break;
-    formkit::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(window)));
+    win32::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(window)));
     if (!process) break;
     TerminateProcess(process.Get(), 1);
     WaitForSingleObject(process.Get(), 10000);

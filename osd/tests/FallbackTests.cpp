@@ -15,7 +15,8 @@
 #include "remote/LevelSequence.h"
 #include "remote/NoticeSequence.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ void SearchOnlySystemFolders(const std::string& extra = "") {
   std::string path = std::string(system) + ";" + windows;
   if (!extra.empty()) path = extra + ";" + path;
   SetEnvironmentVariableA("PATH", path.c_str());
-  SetCurrentDirectoryA(ProgramFolder().c_str());
+  SetCurrentDirectoryA(win32::ProgramFolder().c_str());
 }
 
 bool AnyPlayerShown() {
@@ -58,7 +59,7 @@ class SequenceWithoutPlayerLibrary : public ::testing::TestWithParam<SequenceCas
 TEST_P(SequenceWithoutPlayerLibrary, EndsInTheFadeOutWithoutShowingAMovie) {
   SearchOnlySystemFolders();
   {
-    formkit::ModuleHandle library(LoadLibraryA("flashobj.dll"));
+    win32::ModuleHandle library(LoadLibraryA("flashobj.dll"));
     ASSERT_FALSE(library) << "flashobj.dll must not be found by this test";
   }
   osdtest::EnsureDisplayWorld();
@@ -134,7 +135,7 @@ TEST(SilentPlayer, CallsBackAfterTheRequestsEachMovieAnswers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.function) + " " + c.argument);
     const std::wstring path = std::wstring(L"C:\\Tools\\//Resource//") + c.movie;
-    formkit::WindowHandle player(silent.create(owner.Handle(), path.c_str()));
+    win32::WindowHandle player(silent.create(owner.Handle(), path.c_str()));
     ASSERT_TRUE(player);
     EXPECT_EQ(GetWindow(player.Get(), GW_OWNER), owner.Handle());
     silent.setCallback(player.Get(), &CountCall);
@@ -159,7 +160,7 @@ TEST(SilentPlayer, CallsBackAfterTheRequestsEachMovieAnswers) {
 TEST(SilentPlayer, ItsWindowsNeverAppear) {
   formkit::TForm owner(nullptr);
   const FlashEntryPoints& silent = SilentPlayerEntryPoints();
-  formkit::WindowHandle player(silent.create(owner.Handle(), L"x//Resource//Warning.swf"));
+  win32::WindowHandle player(silent.create(owner.Handle(), L"x//Resource//Warning.swf"));
   ASSERT_TRUE(player);
   owner.SetVisible(true);
   SetWindowPos(player.Get(), nullptr, 10, 20, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -171,10 +172,10 @@ TEST(SilentPlayer, ItsWindowsNeverAppear) {
 }
 
 TEST(FlashLibrary, ALibraryWithoutTheEntryPointsIsReplacedByTheSilentPlayer) {
-  const std::string noExports = ProgramFolder() + "noexports";
+  const std::string noExports = win32::ProgramFolder() + "noexports";
   SearchOnlySystemFolders(noExports);
   {
-    formkit::ModuleHandle library(LoadLibraryA("flashobj.dll"));
+    win32::ModuleHandle library(LoadLibraryA("flashobj.dll"));
     ASSERT_TRUE(library) << "the test's flashobj.dll without entry points must be found";
     ASSERT_EQ(GetProcAddress(library.Get(), "flash_create"), nullptr);
   }

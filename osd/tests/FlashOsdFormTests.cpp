@@ -5,6 +5,7 @@
 #include "osd/tests/support/Pump.h"
 #include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(FlashOsdFormTest, ASeventeenthMovieOrAKnownKeyMakesNoPlayer) {
   form->LoadMovie("movie3", "y.swf", 100, 100);
   EXPECT_EQ(player.creations.size(), 16u);
   EXPECT_EQ(form->FindSlot("movie16"), -1);
-  EXPECT_EQ(form->Slot(3).path, MoviePath(ProgramFolder(), "x.swf"));
+  EXPECT_EQ(form->Slot(3).path, MoviePath(win32::ProgramFolder(), "x.swf"));
 }
 
 TEST(MoviePlacement, CentresAcrossAndAThirdOfAMovieAboveTheMiddle) {
@@ -196,7 +197,7 @@ TEST(MoviePath, IsTheProgramFolderWithDoubledForwardSlashes) {
 TEST_F(FlashOsdFormTest, TheLibraryGetsTheMoviePathBesideTheProgram) {
   form->LoadMovie("QPSAuto", "QPSAuto.swf", 400, 650);
   ASSERT_EQ(player.creations.size(), 1u);
-  const std::string folder = ProgramFolder();
+  const std::string folder = win32::ProgramFolder();
   ASSERT_EQ(folder.back(), '\\');
   EXPECT_EQ(player.creations[0].path, std::wstring(folder.begin(), folder.end()) + L"//Resource//QPSAuto.swf");
   EXPECT_EQ(form->Slot(0).path, player.creations[0].path);

@@ -7,7 +7,7 @@
 #include "osd/tests/support/Pump.h"
 #include "osd/tests/support/RecordingPlayer.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +250,7 @@ TEST_F(PresenterTest, TheHideTimerRunsForThreeSecondsWhenOn) {
 // Runs `call` on a worker thread and checks that it is carried out by the main
 // thread: the worker stays blocked while the main thread reads no messages.
 void RunFromWorker(const std::function<void()>& call, const std::function<void()>& checkOnWorker) {
-  formkit::KernelHandle returned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  win32::KernelHandle returned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   ASSERT_TRUE(returned);
   std::thread worker([&] {
     call();

@@ -9,6 +9,7 @@
 
 #include "plinth/tests/ChildProcess.h"
 #include "plinth/tests/TestFolder.h"
+#include "win32/ProgramPath.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(AssertionTest, MisuseStopsWithTheBrokenCondition) {
       {"WinFileFindA", "!IsOpen()", "plinth/fileutl/Source/WinFileFind.cpp"},
       {"WinDirTraverserDone", "!IsDone()", "plinth/fileutl/Source/WinFileFind.cpp"},
   };
-  const std::string program = plinth::test::TestProgramFolder() + "plinth_misuse.exe";
+  const std::string program = win32::ProgramFolder() + "plinth_misuse.exe";
   for (const Case& c : cases) {
     auto child = ChildProcess::Start(program, c.misuse);
     ASSERT_NE(child, nullptr) << c.misuse;

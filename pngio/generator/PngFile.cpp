@@ -1,7 +1,7 @@
 #include "pngio/generator/PngFile.h"
 
-#include "formkit/Handle.h"
 #include "pngio/pngio.h"
+#include "win32/Handles.h"
 
 namespace pictures {
 namespace {
@@ -46,7 +46,7 @@ bool SavePng(const wchar_t* path, const PictureCanvas& canvas) {
   canvas.CopyTo(picture.Data());
   bool written = false;
   {
-    formkit::FileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::FileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     written = WritePngEx(&picture.Data(), WriteToFile, file.Get()) != 0;
   }

@@ -92,7 +92,7 @@ TEST_F(CompanionTest, RegistryChoosesAProfileFile) {
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kovra\\Zentrik Profile", 0, nullptr, 0, KEY_SET_VALUE,
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegistryKey owned(key);
+  win32::RegistryKey owned(key);
   const DWORD position = 3;  // past the three firmware profiles
   RegSetValueExA(key, "ZRProfileBIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&position), sizeof position);
   RegSetValueExA(key, "ZRProfileBName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Turbo"), 6);

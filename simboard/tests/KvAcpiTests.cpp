@@ -300,7 +300,7 @@ TEST(KvAcpiSharedState, ConcurrentWritersLoseNoUpdate) {
 TEST(KvAcpiSharedState, WriteSurvivesTheWriterBeingKilled) {
   BoardFixture board = BoardFixture::DefaultBoardCopy();
   const std::string eventName = "SimboardWritten." + std::to_string(GetCurrentProcessId());
-  KernelHandle written(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+  win32::KernelHandle written(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   ASSERT_TRUE(written);
   ChildProcess writer(SimboardProgram("SimBoardTool"), "write 0x11060008 2 --hold " + eventName);
   ASSERT_TRUE(writer.Started());

@@ -46,7 +46,7 @@ class RecordingWindow {
     if (self && (message >= WM_USER || message == WM_POWERBROADCAST)) self->received.push_back({message, wParam, lParam});
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
 };
 
 bool ServiceRuns() { return FindWindowW(service::WindowClass, nullptr) != nullptr; }

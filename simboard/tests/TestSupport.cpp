@@ -1,22 +1,16 @@
 #include "simboard/tests/TestSupport.h"
 
 #include "oc/AcpiLibrary.h"
+#include "win32/ProgramPath.h"
 
 #include <vector>
 
 namespace simboard::test {
 namespace {
 
-std::string TestsFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string full(path, n);
-  return full.substr(0, full.find_last_of('\\'));
-}
-
 void DeleteTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
-  FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+  win32::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
   if (search) {
     do {
       std::string name = found.cFileName;
@@ -35,14 +29,16 @@ void DeleteTree(const std::string& folder) {
 }  // namespace
 
 std::string SimboardFile(const std::string& name) {
-  std::string tests = TestsFolder();
+  // The simulated board's programs lie in build\simboard, beside build\tests.
+  std::string tests = win32::ProgramFolder();
+  tests.pop_back();
   return tests.substr(0, tests.find_last_of('\\')) + "\\simboard\\" + name;
 }
 
 std::string SimboardProgram(const std::string& name) { return SimboardFile(name + ".exe"); }
 
 std::string ReadTextFile(const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
   std::string text;
@@ -53,7 +49,7 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   return file && WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
          written == text.size();
@@ -82,7 +78,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
   buffer.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  FileHandle output;
+  win32::FileHandle output;
   if (!outputPath.empty()) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     output.Reset(CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,

@@ -2,7 +2,7 @@
 // temporary folders and boards, and waiting with a deadline while pumping messages.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -38,7 +38,7 @@ class ChildProcess {
   void Terminate();
 
  private:
-  KernelHandle m_process;
+  win32::KernelHandle m_process;
   DWORD m_id = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "simboard/remote/RemoteCommands.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Waiting.h"
+#include "win32/ProgramPath.h"
 
 #include <shlobj.h>
 
@@ -17,16 +18,9 @@ constexpr DWORD ReadyTimeoutMs = 20000;
 constexpr char BoardVariable[] = "ZR_BOARD";
 constexpr char PlayerLogVariable[] = "FLASHOBJ_LOG";
 
-std::string TestProgramFolder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 // build/tests/ -> build/
 std::string BuildFolder() {
-  std::string tests = TestProgramFolder();
+  std::string tests = win32::ProgramFolder();
   tests.pop_back();
   return tests.substr(0, tests.find_last_of('\\') + 1);
 }
