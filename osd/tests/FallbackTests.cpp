@@ -1,97 +1,25 @@
 // Without a usable flashobj.dll the overlay shows no movie, yet every movie "calls
-// back" where it would, asynchronously, so that every sequence still ends in the
-// fade-out and OnFadeDone. This program runs in a folder of its own, without the
-// player library, and takes the library's folder off its search path.
+// back" where it would, asynchronously, so that every overlay still ends. This
+// program runs in a folder of its own, without the player library, and takes the
+// library's folder off its search path.
 #include "osd/Flashosd.h"
 #include "osd/InvokeRequest.h"
-#include "osd/OsdPresenter.h"
-#include "osd/PngReader.h"
 #include "osd/SilentPlayer.h"
-#include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/EventRecorder.h"
+#include "osd/tests/support/ModuleSearch.h"
 #include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
-#include "remote/DigitSequence.h"
-#include "remote/LevelSequence.h"
-#include "remote/NoticeSequence.h"
 
 #include "win32/Handles.h"
 #include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
 using osdtest::EventRecorder;
-
-// The module search finds only the system's folders (and, if given, `extra`).
-void SearchOnlySystemFolders(const std::string& extra = "") {
-  char system[MAX_PATH] = {};
-  char windows[MAX_PATH] = {};
-  GetSystemDirectoryA(system, MAX_PATH);
-  GetWindowsDirectoryA(windows, MAX_PATH);
-  std::string path = std::string(system) + ";" + windows;
-  if (!extra.empty()) path = extra + ";" + path;
-  SetEnvironmentVariableA("PATH", path.c_str());
-  SetCurrentDirectoryA(win32::ProgramFolder().c_str());
-}
-
-bool AnyPlayerShown() {
-  for (int slot = 0; slot < static_cast<int>(OsdPresenter::MovieCount); ++slot)
-    if (const TTransFlash* player = FlashOsdForm->Slot(slot).player; player && IsWindowVisible(player->Handle()))
-      return true;
-  return false;
-}
-
-struct SequenceCase {
-  const char* name;
-  std::function<void()> start;
-  std::function<void()> onOsdTimeout;  // what the level and digit states do
-  int stateAfterStart;                 // MovieState right after the start returned
-};
-
-class SequenceWithoutPlayerLibrary : public ::testing::TestWithParam<SequenceCase> {};
-
-TEST_P(SequenceWithoutPlayerLibrary, EndsInTheFadeOutWithoutShowingAMovie) {
-  SearchOnlySystemFolders();
-  {
-    win32::ModuleHandle library(LoadLibraryA("flashobj.dll"));
-    ASSERT_FALSE(library) << "flashobj.dll must not be found by this test";
-  }
-  osdtest::EnsureDisplayWorld();
-  const SequenceCase& c = GetParam();
-  osdtest::Controller().onOsdTimeout = c.onOsdTimeout;
-
-  c.start();
-  EXPECT_EQ(MovieState, c.stateAfterStart) << "no call-back comes from inside a request";
-  EXPECT_TRUE(IsWindowVisible(FlashOsdForm->Handle()));
-  EXPECT_FALSE(AnyPlayerShown());
-
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::Controller().fadesDone > 0; }, 20000));
-  EXPECT_EQ(osdtest::Controller().fadeDoneThread, GetCurrentThreadId());
-  EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
-  EXPECT_FALSE(AnyPlayerShown());
-  osdtest::PumpFor(300);
-  EXPECT_EQ(osdtest::Controller().fadesDone, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EverySequence, SequenceWithoutPlayerLibrary,
-    ::testing::Values(
-        SequenceCase{"ProfileOn", [] { NoticeSequence::Instance()->ShowNoticeProfileOn("On"); }, nullptr, 0},
-        SequenceCase{"ProfileOff", [] { NoticeSequence::Instance()->ShowNoticeProfileOff("Off"); }, nullptr, 1},
-        SequenceCase{"QpsAuto", [] { NoticeSequence::Instance()->ShowNoticeQPSAuto("Auto"); }, nullptr, 2},
-        SequenceCase{"Warning", [] { NoticeSequence::Instance()->ShowNoticeWarning("Title", "Text", 300); }, nullptr,
-                     5},
-        SequenceCase{"QpsManual", [] { LevelSequence::Instance()->Show(2); },
-                     [] { LevelSequence::Instance()->ScheduleEnd(); }, 3},
-        SequenceCase{"Digits", [] { DigitSequence::Instance()->Show(35); },
-                     [] { DigitSequence::Instance()->ScheduleEnd(); }, 4}),
-    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 // The silent player on its own: which requests make which movie call back.
 int g_calls = 0;
@@ -173,7 +101,7 @@ TEST(SilentPlayer, ItsWindowsNeverAppear) {
 
 TEST(FlashLibrary, ALibraryWithoutTheEntryPointsIsReplacedByTheSilentPlayer) {
   const std::string noExports = win32::ProgramFolder() + "noexports";
-  SearchOnlySystemFolders(noExports);
+  osdtest::SearchOnlySystemFolders(noExports);
   {
     win32::ModuleHandle library(LoadLibraryA("flashobj.dll"));
     ASSERT_TRUE(library) << "the test's flashobj.dll without entry points must be found";

@@ -3,7 +3,7 @@
 #include "osd/Flashosd.h"
 #include "osd/PngReader.h"
 #include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
+#include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "win32/ProgramPath.h"
 
@@ -34,7 +34,7 @@ class FlashOsdFormTest : public ::testing::Test {
  protected:
   FlashOsdFormTest() : player(RecordingPlayer::Instance()), form(std::make_unique<TFlashOsdForm>(nullptr)) {
     player.Clear();
-    osdtest::ResetController();
+    osdtest::RecordDisplayEvents();
   }
 
   void LoadSixMovies() {
@@ -318,14 +318,14 @@ TEST_F(FlashOsdFormTest, RequestsReachTheMovieInTheAnsiCodePage) {
   EXPECT_EQ(player.requests[0].text, text);
 }
 
-TEST_F(FlashOsdFormTest, TheTimerStopsItselfAndHandsTheTimeOutToTheController) {
+TEST_F(FlashOsdFormTest, TheTimerStopsItselfAndHandsTheTimeOutToTheInstalledEvent) {
   form->Timer->SetInterval(30);
   form->Timer->SetEnabled(true);
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::Controller().osdTimeouts > 0; }));
+  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::RecordedEvents().hideTimeouts > 0; }));
   EXPECT_FALSE(form->Timer->Enabled());
-  EXPECT_EQ(osdtest::Controller().osdTimeoutThread, GetCurrentThreadId());
+  EXPECT_EQ(osdtest::RecordedEvents().hideTimeoutThread, GetCurrentThreadId());
   osdtest::PumpFor(150);
-  EXPECT_EQ(osdtest::Controller().osdTimeouts, 1);
+  EXPECT_EQ(osdtest::RecordedEvents().hideTimeouts, 1);
 }
 
 }  // namespace

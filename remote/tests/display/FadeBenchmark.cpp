@@ -5,10 +5,9 @@
 #include "remote/MaskFanoutThread.h"
 
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "remote/tests/display/ControllerStandIn.h"
 
 #include <cstdio>
 
@@ -28,7 +27,7 @@ ULONGLONG ProcessCpuMs() {
 int main() {
   constexpr int Fades = 10;
   osdtest::RecordingPlayer::Instance();
-  osdtest::EnsureDisplayWorld();
+  remotetest::EnsureSequenceWorld();
   OsdPresenter* presenter = OsdPresenter::Instance();
   presenter->PlaceMovie(OsdPresenter::MovieQpsAuto);
 
@@ -40,7 +39,7 @@ int main() {
     const ULONGLONG wallStart = osdtest::NowMs();
     const ULONGLONG cpuStart = ProcessCpuMs();
     StartMaskFanout();
-    if (!osdtest::PumpUntil([fade] { return osdtest::Controller().fadesDone == fade; }, 5000)) {
+    if (!osdtest::PumpUntil([fade] { return remotetest::Controller().fadesDone == fade; }, 5000)) {
       std::printf("fade %d did not end\n", fade);
       return 1;
     }

@@ -7,10 +7,9 @@
 
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "remote/tests/display/ControllerStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +19,18 @@
 
 namespace {
 
-using osdtest::Controller;
 using osdtest::ExternalCommand;
 using osdtest::PumpFor;
 using osdtest::PumpUntil;
 using osdtest::RecordingPlayer;
+using remotetest::Controller;
 
 class SequenceTest : public ::testing::Test {
  protected:
   SequenceTest() : player(RecordingPlayer::Instance()) {}
 
   void SetUp() override {
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     OsdPresenter::Instance()->PlaceMovie(OsdPresenter::MovieProfileOn);  // movies loaded
     player.Clear();
   }
@@ -79,7 +78,7 @@ TEST_F(SequenceTest, AProfileNoticeEndsTwoSecondsAfterItsMovieFirstCalledBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     player.Clear();
     (NoticeSequence::Instance()->*c.show)("Profile A 3600MHz");
     EXPECT_TRUE(IsWindowVisible(Movie(c.movie)));
@@ -108,7 +107,7 @@ TEST_F(SequenceTest, TimedNoticesEndAfterTheirOwnDelay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     player.Clear();
     c.show();
     const ULONGLONG shown = player.requests.back().tick;
