@@ -3,6 +3,7 @@
 #include "formkit/tests/TestSupport.h"
 #include "win32/Handles.h"
 #include "win32/ProgramPath.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(ChildProcess, FailedAssertionShowsWhereAndEndsTheProcessAbnormally) {
   Child child = StartProbe("assert");
   ASSERT_TRUE(child.process);
   test::MessageBoxInfo box;
-  ASSERT_TRUE(test::PumpUntil([&] { return (box = test::FindMessageBox(child.id)).window != nullptr; }, 20000));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return (box = test::FindMessageBox(child.id)).window != nullptr; }, 20000));
   EXPECT_NE(box.text.find("two + 1 == 2"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("formkit/tests/Probe.cpp"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("Line: "), std::string::npos) << box.text;

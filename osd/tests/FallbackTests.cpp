@@ -7,7 +7,7 @@
 #include "osd/SilentPlayer.h"
 #include "osd/tests/support/EventRecorder.h"
 #include "osd/tests/support/ModuleSearch.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 
 #include "win32/Handles.h"
 #include "win32/ProgramPath.h"
@@ -77,9 +77,9 @@ TEST(SilentPlayer, CallsBackAfterTheRequestsEachMovieAnswers) {
     SysFreeString(text);
     EXPECT_EQ(g_calls, 0) << "never from inside the request";
     if (c.callsBack) {
-      EXPECT_TRUE(osdtest::PumpUntil([] { return g_calls > 0; }, 5000));
+      EXPECT_TRUE(zrtest::WaitUntil([] { return g_calls > 0; }, 5000));
     } else {
-      osdtest::PumpFor(50);
+      zrtest::PumpFor(50);
     }
     EXPECT_EQ(g_calls, c.callsBack ? 1 : 0);
   }
@@ -122,8 +122,8 @@ TEST(FlashLibrary, ALibraryWithoutTheEntryPointsIsReplacedByTheSilentPlayer) {
   EXPECT_FALSE(IsWindowVisible(form->Slot(5).player->Handle()));
   form->SendEnd();
   EXPECT_EQ(recorder.calls, 0);
-  ASSERT_TRUE(osdtest::PumpUntil([&] { return recorder.calls > 0; }, 5000));
-  osdtest::PumpFor(100);
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return recorder.calls > 0; }, 5000));
+  zrtest::PumpFor(100);
   EXPECT_EQ(recorder.calls, 1) << "the warning calls back after \"end\" only";
   EXPECT_EQ(recorder.lastSender, nullptr);
 }
@@ -149,8 +149,8 @@ TEST(FlashLibrary, APlayerWhoseWindowTheLibraryCouldNotMakeIsSilentInstead) {
   form->SendShow();
   EXPECT_FALSE(IsWindowVisible(player->Handle()));
   form->SendEnd();
-  ASSERT_TRUE(osdtest::PumpUntil([&] { return recorder.calls > 0; }, 5000)) << "it calls back after \"end\"";
-  osdtest::PumpFor(100);
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return recorder.calls > 0; }, 5000)) << "it calls back after \"end\"";
+  zrtest::PumpFor(100);
   EXPECT_EQ(recorder.calls, 1);
 }
 

@@ -2,7 +2,7 @@
 // real windows, with the recording player library in place of flashobj.dll.
 #include "osd/Flashosd.h"
 #include "osd/PngReader.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 #include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "win32/ProgramPath.h"
@@ -285,7 +285,7 @@ TEST_F(FlashOsdFormTest, EachSendGoesToTheCurrentMovieAsItsExactRequest) {
     form->HideCurrent();
     player.Clear();
     c.send(*form);
-    const ULONGLONG returned = osdtest::NowMs();
+    const double returned = zrtest::NowMs();
     ASSERT_EQ(player.requests.size(), 1u);
     EXPECT_EQ(player.requests[0].text, c.expected);
     EXPECT_EQ(player.requests[0].player, PlayerOf(3)->Handle());
@@ -321,10 +321,10 @@ TEST_F(FlashOsdFormTest, RequestsReachTheMovieInTheAnsiCodePage) {
 TEST_F(FlashOsdFormTest, TheTimerStopsItselfAndHandsTheTimeOutToTheInstalledEvent) {
   form->Timer->SetInterval(30);
   form->Timer->SetEnabled(true);
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::RecordedEvents().hideTimeouts > 0; }));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return osdtest::RecordedEvents().hideTimeouts > 0; }, 10000));
   EXPECT_FALSE(form->Timer->Enabled());
   EXPECT_EQ(osdtest::RecordedEvents().hideTimeoutThread, GetCurrentThreadId());
-  osdtest::PumpFor(150);
+  zrtest::PumpFor(150);
   EXPECT_EQ(osdtest::RecordedEvents().hideTimeouts, 1);
 }
 

@@ -5,8 +5,9 @@
 #include "osd/OsdPresenter.h"
 #include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/FreshProcess.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "tests/support/CallerTrace.h"
 
 #include "win32/Handles.h"
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,7 +251,9 @@ TEST_F(PresenterTest, TheHideTimerRunsForThreeSecondsWhenOn) {
 
 // Runs `call` on a worker thread and checks that it is carried out by the main
 // thread: the worker stays blocked while the main thread reads no messages.
-void RunFromWorker(const std::function<void()>& call, const std::function<void()>& checkOnWorker) {
+void RunFromWorker(const std::function<void()>& call, const std::function<void()>& checkOnWorker,
+                   std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   win32::KernelHandle returned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   ASSERT_TRUE(returned);
   std::thread worker([&] {
@@ -259,7 +263,7 @@ void RunFromWorker(const std::function<void()>& call, const std::function<void()
   });
   EXPECT_EQ(WaitForSingleObject(returned.Get(), 300), static_cast<DWORD>(WAIT_TIMEOUT))
       << "the call must wait for the main thread";
-  EXPECT_TRUE(osdtest::PumpUntil([&] { return WaitForSingleObject(returned.Get(), 0) == WAIT_OBJECT_0; }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return WaitForSingleObject(returned.Get(), 0) == WAIT_OBJECT_0; }, 10000));
   worker.join();
 }
 

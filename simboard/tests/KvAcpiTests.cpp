@@ -2,6 +2,7 @@
 #include "oc/AcpiLibrary.h"
 #include "simboard/kvacpi/BoardParser.h"
 #include "simboard/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -304,7 +305,7 @@ TEST(KvAcpiSharedState, WriteSurvivesTheWriterBeingKilled) {
   ASSERT_TRUE(written);
   ChildProcess writer(SimboardProgram("SimBoardTool"), "write 0x11060008 2 --hold " + eventName);
   ASSERT_TRUE(writer.Started());
-  ASSERT_TRUE(WaitUntil([&] { return WaitForSingleObject(written.Get(), 0) == WAIT_OBJECT_0; }, 15000));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return WaitForSingleObject(written.Get(), 0) == WAIT_OBJECT_0; }, 15000));
   writer.Terminate();
 
   BoardParseError error;

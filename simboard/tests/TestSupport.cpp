@@ -55,23 +55,6 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
          written == text.size();
 }
 
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!done()) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return done();
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    // Sleeps only until a message arrives or the next look is due.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(20, deadline - now)),
-                              QS_ALLINPUT);
-  }
-  return true;
-}
-
 ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, const std::string& outputPath) {
   std::string commandLine = "\"" + program + "\" " + arguments;
   std::vector<char> buffer(commandLine.begin(), commandLine.end());

@@ -18,10 +18,6 @@ std::string SimboardFile(const std::string& name);
 std::string ReadTextFile(const std::string& path);
 bool WriteTextFile(const std::string& path, const std::string& text);
 
-// Pumps this thread's messages until `done` holds or `timeoutMs` has passed;
-// answers `done` one last time.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
-
 // A program started by a test; ended by its process id when the test is done.
 class ChildProcess {
  public:

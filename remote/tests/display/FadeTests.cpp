@@ -4,7 +4,7 @@
 
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "remote/tests/display/ControllerStandIn.h"
 
@@ -104,16 +104,16 @@ class RealFadeTest : public ::testing::Test {
 };
 
 TEST_F(RealFadeTest, HidesTheDisplayAndEndsInOnFadeDoneOnTheMainThread) {
-  const ULONGLONG started = osdtest::NowMs();
+  const double started = zrtest::NowMs();
   StartMaskFanout();
-  ASSERT_TRUE(osdtest::PumpUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
   // Timed by the tick counter, which moves in steps of up to 16 ms.
-  EXPECT_GE(osdtest::NowMs() - started, 230u);
+  EXPECT_GE(zrtest::NowMs() - started, 230u);
   EXPECT_EQ(remotetest::Controller().fadeDoneThread, GetCurrentThreadId());
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Slot(OsdPresenter::MovieQpsAuto).player->Handle()));
   EXPECT_LT(Alpha(), 229);
-  osdtest::PumpFor(100);
+  zrtest::PumpFor(100);
   EXPECT_EQ(remotetest::Controller().fadesDone, 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(RealFadeTest, TouchesNothingWhileTheMainThreadIsBusy) {
   EXPECT_EQ(Alpha(), 229);
   EXPECT_TRUE(IsWindowVisible(FlashOsdForm->Handle()));
   EXPECT_EQ(remotetest::Controller().fadesDone, 0);
-  ASSERT_TRUE(osdtest::PumpUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
 }
 

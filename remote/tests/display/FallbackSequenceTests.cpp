@@ -9,7 +9,7 @@
 #include "osd/Flashosd.h"
 #include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/ModuleSearch.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 #include "remote/tests/display/ControllerStandIn.h"
 
 #include "win32/Handles.h"
@@ -47,11 +47,11 @@ TEST_P(SequenceWithoutPlayerLibrary, EndsInTheFadeOutWithoutShowingAMovie) {
   EXPECT_TRUE(IsWindowVisible(FlashOsdForm->Handle()));
   EXPECT_FALSE(AnyPlayerShown());
 
-  ASSERT_TRUE(osdtest::PumpUntil([] { return remotetest::Controller().fadesDone > 0; }, 20000));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return remotetest::Controller().fadesDone > 0; }, 20000));
   EXPECT_EQ(remotetest::Controller().fadeDoneThread, GetCurrentThreadId());
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
   EXPECT_FALSE(AnyPlayerShown());
-  osdtest::PumpFor(300);
+  zrtest::PumpFor(300);
   EXPECT_EQ(remotetest::Controller().fadesDone, 1);
 }
 

@@ -4,7 +4,7 @@
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
 #include "osd/tests/support/EventRecorder.h"
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "remote/tests/display/ControllerStandIn.h"
 
@@ -30,7 +30,7 @@ class MovieCallTest : public ::testing::Test {
 
   // The notice sequence ends the profile notices 2000 ms after their first call-back.
   bool EndReachesTheCurrentMovie() {
-    return osdtest::PumpUntil(
+    return zrtest::WaitUntil(
         [&] {
           for (const auto& request : player.requests)
             if (request.text == ExternalCommand("end")) return true;
