@@ -41,19 +41,12 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t
   if (!allocate || !write || !release) throw std::runtime_error("pngio.dll without its encoder");
   PngData data{};
   if (!allocate(&data, width, height, colorType)) throw std::runtime_error("cannot allocate the picture");
+  const win32::ScopeExit freeRows([&] { release(&data); });
   const size_t rowBytes = width * (colorType == kPngColorTypeRgba ? 4u : 3u);
-  if (samples.size() != rowBytes * height) {
-    release(&data);
-    throw std::runtime_error("sample count does not match the picture");
-  }
+  if (samples.size() != rowBytes * height) throw std::runtime_error("sample count does not match the picture");
   for (uint32_t row = 0; row < height; ++row) std::memcpy(data.rows[row], &samples[row * rowBytes], rowBytes);
-  bool written;
-  {
-    win32::FileHandle file = CreateOutput(path);
-    written = write(&data, &FileWrite, file.Get()) != 0;
-  }
-  release(&data);
-  if (!written) throw std::runtime_error("cannot encode " + path);
+  const win32::FileHandle file = CreateOutput(path);
+  if (!write(&data, &FileWrite, file.Get())) throw std::runtime_error("cannot encode " + path);
 }
 
 void WritePlainPng(const std::string& path, uint32_t width, uint32_t height, uint32_t colorType) {
