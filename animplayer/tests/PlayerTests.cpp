@@ -5,9 +5,9 @@
 #include "animplayer/movie/MoviePlayback.h"
 #include "animplayer/tests/TestFiles.h"
 
-#include "win32/Handles.h"
-#include "tests/support/Waiting.h"
 #include "tests/support/CallerTrace.h"
+#include "tests/support/Waiting.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Behaviour seen from outside a process: the always-on assertion and a clean end
 // with Synchronize calls pending.
 #include "formkit/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 #include "win32/Handles.h"
 #include "win32/ProgramPath.h"
-#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // real windows, with the recording player library in place of flashobj.dll.
 #include "osd/Flashosd.h"
 #include "osd/PngReader.h"
-#include "tests/support/Waiting.h"
 #include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "tests/support/Waiting.h"
 #include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>

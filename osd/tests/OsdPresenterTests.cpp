@@ -5,9 +5,9 @@
 #include "osd/OsdPresenter.h"
 #include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/FreshProcess.h"
-#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "tests/support/CallerTrace.h"
+#include "tests/support/Waiting.h"
 
 #include "win32/Handles.h"
 

@@ -4,6 +4,7 @@
 #include "simboard/remote/RemoteCommands.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Waiting.h"
+#include "win32/Handles.h"
 #include "win32/ProgramPath.h"
 
 #include <shlobj.h>
@@ -33,8 +34,8 @@ std::string CommonAppData() {
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  // The search is closed before the folder is removed.
+  if (const win32::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found)); search) {
     do {
       const std::string name = found.cFileName;
       if (name == "." || name == "..") continue;
@@ -45,8 +46,7 @@ void RemoveTree(const std::string& folder) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
       }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
   }
   RemoveDirectoryA(folder.c_str());
 }
@@ -61,13 +61,12 @@ void CopyTree(const std::string& from, const std::string& to) {
   }
   CreateDirectoryA(to.c_str(), nullptr);
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const win32::FindHandle search(FindFirstFileA((from + "\\*").c_str(), &found));
+  if (!search) return;
   do {
     const std::string name = found.cFileName;
     if (name != "." && name != "..") CopyTree(from + "\\" + name, to + "\\" + name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
 }
 
 // Makes the folders of `path` up to its last backslash.

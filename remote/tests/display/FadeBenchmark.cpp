@@ -5,9 +5,9 @@
 #include "remote/MaskFanoutThread.h"
 
 #include "osd/OsdPresenter.h"
-#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/Waiting.h"
 
 #include <cstdio>
 

@@ -9,8 +9,8 @@
 #include "osd/Flashosd.h"
 #include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/ModuleSearch.h"
-#include "tests/support/Waiting.h"
 #include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/Waiting.h"
 
 #include "win32/Handles.h"
 

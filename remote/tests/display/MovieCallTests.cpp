@@ -4,9 +4,9 @@
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
 #include "osd/tests/support/EventRecorder.h"
-#include "tests/support/Waiting.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
