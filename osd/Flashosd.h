@@ -7,10 +7,10 @@
 // timer. Every call that a movie makes back into the program reaches OnMovieCall,
 // which passes it on according to MovieState.
 //
-// The display knows nothing of the remote-control state machine above it: what a
-// movie's call-back and the hide timer set off there, the state machine installs
-// when it starts (InstallDisplayEvents), and the movie event of each overlay's end
-// (SetMovieEvent).
+// The display knows nothing of the remote-control state machine above it: when it
+// starts, the state machine installs what a movie's call-back and the hide timer set
+// off there (InstallDisplayEvents), and before each overlay's end it sets the movie
+// event (SetMovieEvent).
 #pragma once
 
 #include "osd/FlashLibrary.h"
