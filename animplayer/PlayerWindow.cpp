@@ -191,7 +191,11 @@ void PlayerWindow::PaintAhead() {
   if (m_playback.GetMovie() == nullptr) return;
   RECT r{};
   GetWindowRect(m_window, &r);
-  PaintOrder order{m_renderer, m_playback.Texts(), {}, r.right - r.left, r.bottom - r.top};
+  const SIZE size{r.right - r.left, r.bottom - r.top};
+  if (m_paintedTexts == m_playback.Texts().version && m_paintedSize.cx == size.cx && m_paintedSize.cy == size.cy) return;
+  m_paintedTexts = m_playback.Texts().version;
+  m_paintedSize = size;
+  PaintOrder order{m_renderer, m_playback.Texts(), {}, size.cx, size.cy};
   order.reveals.resize(m_playback.GetMovie()->elements.size());
   for (size_t i = 0; i < order.reveals.size(); ++i) order.reveals[i] = m_playback.StateOf(i).reveal;
   PaintInBackground(std::move(order));
@@ -200,6 +204,7 @@ void PlayerWindow::PaintAhead() {
 
 void PlayerWindow::ReleasePainting() {
   KillTimer(m_window, kForgetTimer);
+  m_paintedTexts.reset();
   {
     const std::lock_guard<std::mutex> guard(m_renderer->lock);
     m_renderer->renderer.Release();

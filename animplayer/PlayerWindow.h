@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace animplayer {
@@ -59,6 +60,10 @@ class PlayerWindow {
   HWND m_window = nullptr;
   MoviePlayback m_playback;
   std::shared_ptr<SharedRenderer> m_renderer;
+  // What was last ordered painted ahead, so that a request that changes nothing the
+  // painting depends on ("show" after the label) starts no painting.
+  std::optional<uint32_t> m_paintedTexts;
+  SIZE m_paintedSize{0, 0};
   LayeredSurface m_surface;
   FlashCallCallback m_callback = nullptr;
   bool m_timerRunning = false;
