@@ -1,5 +1,6 @@
 #include "osd/OsdPresenter.h"
 
+#include "osd/FlashLibraryPreload.h"
 #include "osd/Flashosd.h"
 #include "osd/InvokeRequest.h"
 #include "osd/PngReader.h"
@@ -52,6 +53,7 @@ void OsdPresenter::LoadBackground() {
   // Decoded straight into the form's image, which stretches it over the screen.
   LoadPng(ResourceFolder() + "bg_smoke01.png", FlashOsdForm->Background->Picture());
   FlashOsdForm->SetVisible(false);
+  PreloadFlashLibrary();
 }
 
 void OsdPresenter::FitToScreen() {
