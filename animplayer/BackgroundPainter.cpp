@@ -18,8 +18,9 @@ struct Queue {
 };
 
 Queue& Orders() {
-  static Queue queue;
-  return queue;
+  // Never destroyed: a painting thread may still be inside it when the process ends.
+  static Queue* const queue = new Queue;
+  return *queue;
 }
 
 // The next order, or none when the queue is empty; then the thread is marked as
