@@ -110,7 +110,16 @@ class Bench {
     return main && SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_BLOCK, AnswerTimeoutMs, &result) != 0;
   }
 
+  // The overlay form's window, searched for among all windows only until found: a
+  // search every millisecond would cost the program processor time on a small
+  // machine, and add its own time to what is measured.
+  bool OverlayVisible() {
+    if (!m_overlay || !IsWindow(m_overlay)) m_overlay = m_world.Overlay();
+    return m_overlay && IsWindowVisible(m_overlay);
+  }
+
   SimWorld m_world;
+  HWND m_overlay = nullptr;
   std::optional<zrbench::ProcessorMeter> m_meter;
   double m_startupCpuMs = 0;
 };
@@ -181,7 +190,7 @@ std::optional<Overlay> Bench::Measure(const OverlayKind& kind) {
   const DWORD pressedTick = GetTickCount();
   const double pressed = zrtest::NowMs();
   if (!m_world.Press(kind.button)) return std::nullopt;
-  if (!Poll([&] { return m_world.OverlayVisible(); }, OverlayTimeoutMs)) return std::nullopt;
+  if (!Poll([&] { return OverlayVisible(); }, OverlayTimeoutMs)) return std::nullopt;
   figures.toVisibleMs = zrtest::NowMs() - pressed;
   for (const PlayerEvent& e : EventsAfter(cursor)) {
     if (e.kind != PlayerEvent::Request) continue;
@@ -213,7 +222,7 @@ std::optional<Overlay> Bench::Measure(const OverlayKind& kind) {
     return std::nullopt;
   m_meter->Sample();
   const double cpuBefore = m_meter->TotalMs();
-  if (!Poll([&] { return !m_world.OverlayVisible(); }, OverlayTimeoutMs, true)) return std::nullopt;
+  if (!Poll([&] { return !OverlayVisible(); }, OverlayTimeoutMs, true)) return std::nullopt;
   const DWORD hiddenTick = GetTickCount();
   m_meter->Sample();
   figures.fadeCpuMs = m_meter->TotalMs() - cpuBefore;
