@@ -41,6 +41,10 @@ bool ContainsNoCase(const std::string& text, const std::string& part) {
 }  // namespace
 
 std::string OwnPrefix() {
+  // The wrapper that runs us names the prefix; without it, the build folder's own.
+  char prefix[MAX_PATH];
+  const DWORD named = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+  if (named > 0 && named < MAX_PATH) return prefix;
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string own(path, length);  // Z:\...\build\bench\ZentrikBench.exe
