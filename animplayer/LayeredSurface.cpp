@@ -4,9 +4,7 @@ namespace animplayer {
 
 bool LayeredSurface::Resize(int width, int height) {
   if (width == m_width && height == m_height && m_bitmap) return true;
-  m_bitmap.Reset();
-  m_bits = nullptr;
-  m_width = m_height = 0;
+  Release();
   if (width <= 0 || height <= 0) return false;
   if (!m_dc) m_dc.Reset(CreateCompatibleDC(nullptr));
   if (!m_dc) return false;
@@ -27,6 +25,12 @@ bool LayeredSurface::Resize(int width, int height) {
   m_width = width;
   m_height = height;
   return true;
+}
+
+void LayeredSurface::Release() {
+  m_bitmap.Reset();
+  m_bits = nullptr;
+  m_width = m_height = 0;
 }
 
 FrameView LayeredSurface::View() { return {m_bits, m_width, m_height, m_width * 4}; }

@@ -17,6 +17,8 @@ class LayeredSurface {
   FrameView View();
   // Shows the pixels on `window`, which keeps its position.
   bool Present(HWND window);
+  // Gives back the bitmap's memory; the next Resize makes a new one.
+  void Release();
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }

@@ -12,6 +12,10 @@ namespace {
 constexpr wchar_t kClassName[] = L"ZentrikMoviePlayer";
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameIntervalMs = 16;  // about 60 frames a second, only while something moves
+// A hidden player painted ahead for a show that has not come by then gives the
+// memory back (the host presets the digits long before it shows them).
+constexpr UINT_PTR kForgetTimer = 2;
+constexpr UINT kForgetAfterMs = 2000;
 constexpr UINT kMessageCommand = WM_USER + 0x100;   // lParam: const MovieCommand*
 constexpr UINT kMessageCallback = WM_USER + 0x101;  // lParam: FlashCallCallback
 constexpr UINT kMessagePlaying = WM_USER + 0x102;   // wParam: 1 play, 0 stop
@@ -53,9 +57,15 @@ double Milliseconds() {
 }  // namespace
 
 PlayerWindow::PlayerWindow(LoadedMovie movie)
-    : m_playback(movie.movie, movie.contract), m_renderer(movie.movie) {}
+    : m_playback(movie.movie, movie.contract), m_renderer(std::make_shared<SharedRenderer>(movie.movie)) {}
 
-PlayerWindow::~PlayerWindow() { *m_alive = false; }
+PlayerWindow::~PlayerWindow() {
+  *m_alive = false;
+  // A painting still queued for this player finds it closed.
+  const std::lock_guard<std::mutex> guard(m_renderer->lock);
+  m_renderer->closed = true;
+  m_renderer->renderer.Release();
+}
 
 HWND PlayerWindow::Create(HWND owner, const wchar_t* moviePath) {
   if (!RegisterPlayerClass(&PlayerWindow::WindowProc)) return nullptr;
@@ -133,6 +143,11 @@ LRESULT PlayerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         OnFrame();
         return 0;
       }
+      if (wParam == kForgetTimer) {
+        KillTimer(m_window, kForgetTimer);
+        if (!IsWindowVisible(m_window)) ReleasePainting();
+        return 0;
+      }
       break;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
@@ -142,12 +157,15 @@ LRESULT PlayerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (pos->flags & SWP_SHOWWINDOW) KillTimer(m_window, kForgetTimer);
+      if (pos->flags & SWP_HIDEWINDOW) ReleasePainting();
       if ((pos->flags & SWP_SHOWWINDOW) || !(pos->flags & SWP_NOSIZE)) Draw();
       return 0;  // no WM_SIZE or WM_MOVE needed
     }
     case WM_DESTROY:
       if (m_timerRunning) KillTimer(m_window, kFrameTimer);
       m_timerRunning = false;
+      KillTimer(m_window, kForgetTimer);
       return 0;
     default:
       break;
@@ -162,7 +180,36 @@ void PlayerWindow::Apply(const MovieCommand& command) {
   // Whatever the command owes the host is delivered from the timer, never from
   // inside the host's own call.
   UpdateTimer();
-  Draw();
+  if (IsWindowVisible(m_window)) {
+    Draw();
+  } else {
+    PaintAhead();
+  }
+}
+
+void PlayerWindow::PaintAhead() {
+  if (m_playback.GetMovie() == nullptr) return;
+  RECT r{};
+  GetWindowRect(m_window, &r);
+  const SIZE size{r.right - r.left, r.bottom - r.top};
+  if (m_paintedTexts == m_playback.Texts().version && m_paintedSize.cx == size.cx && m_paintedSize.cy == size.cy) return;
+  m_paintedTexts = m_playback.Texts().version;
+  m_paintedSize = size;
+  PaintOrder order{m_renderer, m_playback.Texts(), {}, size.cx, size.cy};
+  order.reveals.resize(m_playback.GetMovie()->elements.size());
+  for (size_t i = 0; i < order.reveals.size(); ++i) order.reveals[i] = m_playback.StateOf(i).reveal;
+  PaintInBackground(std::move(order));
+  SetTimer(m_window, kForgetTimer, kForgetAfterMs, nullptr);
+}
+
+void PlayerWindow::ReleasePainting() {
+  KillTimer(m_window, kForgetTimer);
+  m_paintedTexts.reset();
+  {
+    const std::lock_guard<std::mutex> guard(m_renderer->lock);
+    m_renderer->renderer.Release();
+  }
+  m_surface.Release();
 }
 
 void PlayerWindow::SetPlayingState(bool playing) {
@@ -191,7 +238,12 @@ void PlayerWindow::Draw() {
   GetWindowRect(m_window, &r);
   if (!m_surface.Resize(r.right - r.left, r.bottom - r.top)) return;
   FrameView frame = m_surface.View();
-  m_renderer.Render(m_playback, frame);
+  {
+    // Waits for a painting of this movie that is still under way: it is the work
+    // this frame would do itself.
+    const std::lock_guard<std::mutex> guard(m_renderer->lock);
+    m_renderer->renderer.Render(m_playback, frame);
+  }
   m_surface.Present(m_window);
 }
 

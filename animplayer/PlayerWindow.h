@@ -2,8 +2,13 @@
 // owned by the host's window. The window owns the player; it ends with the window.
 // All of its state lives on the thread that created it: the exported functions
 // reach it through SendMessage, and the host's call-back runs from its timer.
+// Only a player on the screen holds its painted elements and its frame: a hidden
+// player that receives a request has its movie painted ahead in the background (the
+// host shows it a moment later), and a player that goes out of sight gives that
+// memory back.
 #pragma once
 
+#include "animplayer/BackgroundPainter.h"
 #include "animplayer/LayeredSurface.h"
 #include "animplayer/flashobj.h"
 #include "animplayer/movie/MovieCommand.h"
@@ -14,6 +19,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace animplayer {
@@ -45,13 +51,19 @@ class PlayerWindow {
   void Apply(const MovieCommand& command);
   void OnFrame();
   void Draw();
+  void PaintAhead();
+  void ReleasePainting();
   void UpdateTimer();
   void SetPlayingState(bool playing);
   double Now() const;
 
   HWND m_window = nullptr;
   MoviePlayback m_playback;
-  MovieRenderer m_renderer;
+  std::shared_ptr<SharedRenderer> m_renderer;
+  // What was last ordered painted ahead, so that a request that changes nothing the
+  // painting depends on ("show" after the label) starts no painting.
+  std::optional<uint32_t> m_paintedTexts;
+  SIZE m_paintedSize{0, 0};
   LayeredSurface m_surface;
   FlashCallCallback m_callback = nullptr;
   bool m_timerRunning = false;

@@ -42,6 +42,10 @@ bool ContainsNoCase(const std::string& text, const std::string& part) {
 }  // namespace
 
 std::string OwnPrefix() {
+  // The wrapper that runs us names the prefix; without it, the build folder's own.
+  char prefix[MAX_PATH];
+  const DWORD named = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+  if (named > 0 && named < MAX_PATH) return prefix;
   std::string own = win32::ProgramFile();  // Z:\...\build\bench\ZentrikBench.exe
   own = own.substr(2);
   for (char& c : own)

@@ -16,8 +16,8 @@ namespace zrbench {
 // Wine prefix is `prefix` (a Linux path), or nothing.
 std::optional<unsigned> FindUnixProcess(const std::string& exeName, const std::string& prefix);
 
-// The Linux path of the Wine prefix this program runs in: the build folder's
-// "wineprefix", found from this program's own path.
+// The Linux path of the Wine prefix this program runs in: WINEPREFIX as the wrapper
+// set it, else the build folder's "wineprefix", found from this program's own path.
 std::string OwnPrefix();
 
 class ProcessorMeter {

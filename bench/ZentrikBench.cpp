@@ -1,8 +1,14 @@
 // ZentrikBench.exe: runs the real program on the simulated board and prints how
-// fast it answers a button and what it costs: the time from the service's button
-// message to the player's first request and to the overlay on the screen, the
-// processor and wall time of each fade-out, the processor time of the idle program
-// over 10 s and its working set after start and after each kind of overlay.
+// fast it answers a button and what it costs: the first overlay after a fresh start
+// (several fresh starts), then rounds of the six kinds of overlay (the time from the
+// service's button message to the player's first request and to the overlay on the
+// screen, the processor and wall time of each fade-out, the working set after each),
+// the processor time of the idle program over 10 s and its working set after start.
+// It ends with one line per figure: the figure, its goal and whether it holds.
+//
+//   ZentrikBench.exe --figures FILE    also writes the figures to FILE (name=value lines)
+//   ZentrikBench.exe --summary FILE... prints the closing lines for the runs' figures
+#include "bench/BenchFigures.h"
 #include "bench/UnixProcessMeter.h"
 #include "tests/support/PlayerLogReader.h"
 #include "tests/support/SimWorld.h"
@@ -13,19 +19,25 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using zrbench::Figures;
+using zrbench::Spread;
 using zrtest::PlayerEvent;
 using zrtest::SimWorld;
 
-constexpr int Rounds = 2;
+constexpr int FreshStarts = 5;
+constexpr int Rounds = 3;
 constexpr DWORD IdleMs = 10000;
 constexpr DWORD SettleMs = 500;
 constexpr DWORD OverlayTimeoutMs = 20000;
+constexpr DWORD AnswerTimeoutMs = 10000;
 // How often the overlay and the player log are looked at while a display runs.
 constexpr DWORD PollMs = 1;
 
@@ -40,9 +52,10 @@ struct OverlayKind {
   const char* name;
   uint32_t button;
   std::string closing;
+  zrbench::OverlayGroup group;
 };
 
-struct Figures {
+struct Overlay {
   double toRequestMs = -1;
   double toVisibleMs = -1;
   double fadeWallMs = -1;
@@ -57,13 +70,18 @@ double WorkingSetMiB(HANDLE process) {
   return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
+const char* BuildName() { return sizeof(void*) == 4 ? "32-bit" : "x86-64"; }
+
 // Prints as it goes: each figure as soon as it is measured.
 class Bench {
  public:
-  bool Start();
+  bool Prepare();
+  bool StartProgram();
+  bool QuitProgram();
   void MeasureIdle();
-  void MeasureOverlays();
-  void PrintFadeSummary() const;
+  std::optional<Overlay> Measure(const OverlayKind& kind);
+  double WorkingSet() const { return WorkingSetMiB(m_world.Program()->Handle()); }
+  double StartupCpuMs() const { return m_startupCpuMs; }
 
  private:
   std::vector<PlayerEvent> EventsAfter(size_t cursor) const {
@@ -82,14 +100,31 @@ class Bench {
     }
     return true;
   }
-  Figures Measure(const OverlayKind& kind);
+  // Lets the program settle and waits until its main thread answers messages again:
+  // each measurement starts from a quiet program. (Under Xvfb, with no window
+  // manager, Wine waits up to 2 s for one when a full-screen window is hidden.)
+  bool Settle() {
+    zrtest::PumpFor(SettleMs);
+    DWORD_PTR result = 0;
+    const HWND main = m_world.ProgramWindow(nullptr, "Zentrik Remote");
+    return main && SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_BLOCK, AnswerTimeoutMs, &result) != 0;
+  }
+
+  // The overlay form's window, searched for among all windows only until found: a
+  // search every millisecond would cost the program processor time on a small
+  // machine, and add its own time to what is measured.
+  bool OverlayVisible() {
+    if (!m_overlay || !IsWindow(m_overlay)) m_overlay = m_world.Overlay();
+    return m_overlay && IsWindowVisible(m_overlay);
+  }
 
   SimWorld m_world;
+  HWND m_overlay = nullptr;
   std::optional<zrbench::ProcessorMeter> m_meter;
-  std::vector<Figures> m_results;
+  double m_startupCpuMs = 0;
 };
 
-bool Bench::Start() {
+bool Bench::Prepare() {
   m_world.InstallOcCompanion();
   m_world.InstallQpsCompanion();
   m_world.SetThresholds(6);
@@ -97,9 +132,16 @@ bool Bench::Start() {
   m_world.AssignProfile('B', 1, "Balanced");
   m_world.AssignProfile('C', 2, "Silent");
   m_world.WriteProfileFile("Default/Default", 101);
-  if (!m_world.StartService() || !m_world.StartOcCompanion() || !m_world.StartQpsCompanion() ||
-      !m_world.StartProgram()) {
+  if (!m_world.StartService() || !m_world.StartOcCompanion() || !m_world.StartQpsCompanion()) {
     std::fprintf(stderr, "ZentrikBench: the simulated machine did not start\n");
+    return false;
+  }
+  return true;
+}
+
+bool Bench::StartProgram() {
+  if (!m_world.StartProgram()) {
+    std::fprintf(stderr, "ZentrikBench: the program did not start\n");
     return false;
   }
   const auto pid = zrbench::FindUnixProcess("ZentrikRemote.exe", zrbench::OwnPrefix());
@@ -108,14 +150,22 @@ bool Bench::Start() {
     return false;
   }
   m_meter.emplace(*pid);
-  zrtest::PumpFor(SettleMs);
+  if (!Settle()) {
+    std::fprintf(stderr, "ZentrikBench: the program does not answer after its start\n");
+    return false;
+  }
   m_meter->Sample();
-  std::printf("Zentrik Remote benchmark: %sZentrikRemote.exe on the simulated board\n",
-              SimWorld::DistFolder().c_str());
-  std::printf("start-up: Linux process %u, %.1f ms of processor time\n", *pid, m_meter->TotalMs());
-  std::printf("working set after start: %.1f MiB\n", WorkingSetMiB(m_world.Program()->Handle()));
-  std::fflush(stdout);
+  m_startupCpuMs = m_meter->TotalMs();
   return true;
+}
+
+bool Bench::QuitProgram() {
+  zrtest::ChildProgram* program = m_world.Program();
+  if (!program) return true;
+  m_world.Deliver(zrtest::QuitMessage, zrtest::Sentinel, 0);
+  const bool ended = program->WaitForExit(OverlayTimeoutMs).has_value();
+  m_world.End(program);
+  return ended;
 }
 
 void Bench::MeasureIdle() {
@@ -127,18 +177,20 @@ void Bench::MeasureIdle() {
     zrtest::PumpFor(100);
   }
   m_meter->Sample();
-  std::printf("idle processor time over %u s: %.2f ms\n", static_cast<unsigned>(IdleMs / 1000),
-              m_meter->TotalMs() - before);
+  const double idle = m_meter->TotalMs() - before;
+  std::printf("idle processor time over %u s: %.2f ms\n", static_cast<unsigned>(IdleMs / 1000), idle);
   std::fflush(stdout);
+  Figures::Current().Set("idle", idle);
 }
 
-Figures Bench::Measure(const OverlayKind& kind) {
-  Figures figures;
+std::optional<Overlay> Bench::Measure(const OverlayKind& kind) {
+  if (!Settle()) return std::nullopt;
+  Overlay figures;
   const size_t cursor = zrtest::ReadPlayerLog(m_world.PlayerLogPath()).size();
   const DWORD pressedTick = GetTickCount();
   const double pressed = zrtest::NowMs();
-  if (!m_world.Press(kind.button)) return figures;
-  if (!Poll([&] { return m_world.OverlayVisible(); }, OverlayTimeoutMs)) return figures;
+  if (!m_world.Press(kind.button)) return std::nullopt;
+  if (!Poll([&] { return OverlayVisible(); }, OverlayTimeoutMs)) return std::nullopt;
   figures.toVisibleMs = zrtest::NowMs() - pressed;
   for (const PlayerEvent& e : EventsAfter(cursor)) {
     if (e.kind != PlayerEvent::Request) continue;
@@ -157,7 +209,7 @@ Figures Bench::Measure(const OverlayKind& kind) {
         }
         return false;
       }, OverlayTimeoutMs))
-    return figures;
+    return std::nullopt;
   DWORD callbackTick = 0;
   if (!Poll([&] {
         for (const PlayerEvent& e : EventsAfter(closing)) {
@@ -167,70 +219,136 @@ Figures Bench::Measure(const OverlayKind& kind) {
         }
         return false;
       }, OverlayTimeoutMs))
-    return figures;
+    return std::nullopt;
   m_meter->Sample();
   const double cpuBefore = m_meter->TotalMs();
-  if (!Poll([&] { return !m_world.OverlayVisible(); }, OverlayTimeoutMs, true)) return figures;
+  if (!Poll([&] { return !OverlayVisible(); }, OverlayTimeoutMs, true)) return std::nullopt;
   const DWORD hiddenTick = GetTickCount();
   m_meter->Sample();
   figures.fadeCpuMs = m_meter->TotalMs() - cpuBefore;
   figures.fadeWallMs = static_cast<double>(hiddenTick - callbackTick);
-  zrtest::PumpFor(SettleMs);
-  figures.workingSetMiB = WorkingSetMiB(m_world.Program()->Handle());
+  if (!Settle()) return std::nullopt;
+  figures.workingSetMiB = WorkingSet();
   return figures;
 }
 
-void Bench::MeasureOverlays() {
-  const OverlayKind kinds[] = {
-      {"profile-on notice", zrtest::button::A, CommandStart("end")},
-      {"profile-off notice", zrtest::button::A, CommandStart("end")},
-      {"warning (5000 ms)", zrtest::button::C, CommandStart("end")},
-      {"power-saving auto", zrtest::button::Auto, CommandStart("end")},
-      {"power-saving level", zrtest::button::Manual, CommandStart("End ")},
-      {"frequency digits", zrtest::button::Up, CommandStart("out")},
-  };
-  std::printf("%-44s %12s %12s %10s %10s %12s\n", "overlay (button message to ...)", "to request", "to visible",
-              "fade wall", "fade cpu", "working set");
-  for (int round = 0; round < Rounds; ++round) {
-    for (const OverlayKind& kind : kinds) {
-      std::string name = kind.name;
-      if (round == 0 && &kind == &kinds[0]) name += " (first: loads the movies)";
-      const Figures f = Measure(kind);
-      m_results.push_back(f);
-      std::printf("%-44s %9.0f ms %9.1f ms %7.0f ms %7.2f ms %8.1f MiB\n", name.c_str(), f.toRequestMs,
-                  f.toVisibleMs, f.fadeWallMs, f.fadeCpuMs, f.workingSetMiB);
-      std::fflush(stdout);
-    }
-  }
+void PrintRow(const std::string& name, const Overlay& f) {
+  std::printf("%-36s %9.0f ms %9.1f ms %7.0f ms %7.2f ms %8.1f MiB\n", name.c_str(), f.toRequestMs, f.toVisibleMs,
+              f.fadeWallMs, f.fadeCpuMs, f.workingSetMiB);
+  std::fflush(stdout);
 }
 
-void Bench::PrintFadeSummary() const {
-  double cpuSum = 0, cpuMax = 0, wallMin = 1e9, wallMax = 0, wallSum = 0;
-  int fades = 0;
-  for (const Figures& f : m_results) {
-    if (f.fadeCpuMs < 0) continue;
-    ++fades;
-    cpuSum += f.fadeCpuMs;
-    cpuMax = std::max(cpuMax, f.fadeCpuMs);
-    wallSum += f.fadeWallMs;
-    wallMin = std::min(wallMin, f.fadeWallMs);
-    wallMax = std::max(wallMax, f.fadeWallMs);
+void PrintSpread(const char* what, const Spread& s, const char* unit) {
+  std::printf("  %-44s median %7.1f %s  (%.1f to %.1f, %d runs)\n", what, s.median, unit, s.min, s.max, s.count);
+}
+
+int RunBench() {
+  Figures& out = Figures::Current();
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  out.Set("screen-width", screenWidth);
+  out.Set("screen-height", screenHeight);
+  Bench bench;
+  if (!bench.Prepare()) return 1;
+  std::printf("Zentrik Remote benchmark: %sZentrikRemote.exe (%s build) on the simulated board, screen %d x %d\n",
+              SimWorld::DistFolder().c_str(), BuildName(), screenWidth, screenHeight);
+  std::printf("%-36s %12s %12s %10s %10s %12s\n", "overlay (button message to ...)", "to request", "to visible",
+              "fade wall", "fade cpu", "working set");
+  std::fflush(stdout);
+
+  const OverlayKind first{"profile-on notice", zrtest::button::A, CommandStart("end"), zrbench::OverlayGroup::Notice};
+  std::vector<double> firstVisible, startupCpu, startupWorkingSet;
+  for (int start = 0; start < FreshStarts; ++start) {
+    if (start > 0 && !bench.QuitProgram()) return 1;
+    if (!bench.StartProgram()) return 1;
+    startupCpu.push_back(bench.StartupCpuMs());
+    startupWorkingSet.push_back(bench.WorkingSet());
+    if (start == 0) bench.MeasureIdle();
+    const std::optional<Overlay> f = bench.Measure(first);
+    if (!f) {
+      std::fprintf(stderr, "ZentrikBench: the first overlay after start %d did not run its course\n", start + 1);
+      return 1;
+    }
+    firstVisible.push_back(f->toVisibleMs);
+    PrintRow("first overlay after fresh start " + std::to_string(start + 1), *f);
   }
-  if (fades == 0) {
-    std::printf("fade-out: no fade was measured\n");
-    return;
+  // The last fresh start goes on: rounds of the six kinds.
+  const OverlayKind kinds[] = {
+      {"profile-off notice", zrtest::button::A, CommandStart("end"), zrbench::OverlayGroup::Notice},
+      {"warning (5000 ms)", zrtest::button::C, CommandStart("end"), zrbench::OverlayGroup::Warning},
+      {"power-saving auto", zrtest::button::Auto, CommandStart("end"), zrbench::OverlayGroup::Notice},
+      {"power-saving level", zrtest::button::Manual, CommandStart("End "), zrbench::OverlayGroup::LevelDigits},
+      {"frequency digits", zrtest::button::Up, CommandStart("out"), zrbench::OverlayGroup::LevelDigits},
+      {"profile-on notice", zrtest::button::A, CommandStart("end"), zrbench::OverlayGroup::Notice},
+  };
+  std::vector<double> visible[3], fadeCpu;
+  double allSixShownMiB = -1, lastMiB = -1;
+  for (int round = 0; round < Rounds; ++round) {
+    for (const OverlayKind& kind : kinds) {
+      const std::optional<Overlay> f = bench.Measure(kind);
+      if (!f) {
+        std::fprintf(stderr, "ZentrikBench: the %s did not run its course\n", kind.name);
+        return 1;
+      }
+      PrintRow(std::string(kind.name) + " (round " + std::to_string(round + 1) + ")", *f);
+      visible[static_cast<int>(kind.group)].push_back(f->toVisibleMs);
+      fadeCpu.push_back(f->fadeCpuMs);
+      lastMiB = f->workingSetMiB;
+    }
+    if (round == 0) allSixShownMiB = lastMiB;
   }
-  std::printf("fade-out over %d fades: wall time %.0f ms mean (%.0f to %.0f ms), processor time %.2f ms mean, %.2f ms max\n",
-              fades, wallSum / fades, wallMin, wallMax, cpuSum / fades, cpuMax);
+  bench.QuitProgram();
+
+  const Spread first_ = Spread::Of(firstVisible), notices = Spread::Of(visible[0]), warnings = Spread::Of(visible[1]),
+               levels = Spread::Of(visible[2]), cpu = Spread::Of(startupCpu), startWs = Spread::Of(startupWorkingSet);
+  std::printf("medians and spreads:\n");
+  PrintSpread("start-up processor time", cpu, "ms");
+  PrintSpread("working set after start", startWs, "MiB");
+  PrintSpread("first overlay after start, to visible", first_, "ms");
+  PrintSpread("later notices (on/off, auto), to visible", notices, "ms");
+  PrintSpread("warnings, to visible", warnings, "ms");
+  PrintSpread("level and digit displays, to visible", levels, "ms");
+  double fadeSum = 0, fadeMax = 0;
+  for (double v : fadeCpu) {
+    fadeSum += v;
+    fadeMax = std::max(fadeMax, v);
+  }
+  const double fadeMean = fadeCpu.empty() ? -1 : fadeSum / static_cast<double>(fadeCpu.size());
+  std::printf("  %-44s mean %7.2f ms, max %.2f ms (%zu fades)\n", "processor time of one fade-out", fadeMean, fadeMax,
+              fadeCpu.size());
+  std::printf("  %-44s %.1f MiB after start, %.1f after all six kinds, %.1f at the end\n", "working set", startWs.median,
+              allSixShownMiB, lastMiB);
+  out.Set("first-visible", first_.median);
+  out.Set("notice-visible", notices.median);
+  out.Set("warning-visible", warnings.median);
+  out.Set("level-visible", levels.median);
+  out.Set("start-ws", startWs.median);
+  out.Set("six-ws", allSixShownMiB);
+  out.Set("fade-mean", fadeMean);
+  out.Set("fade-max", fadeMax);
+  std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace
 
-int main() {
-  Bench bench;
-  if (!bench.Start()) return 1;
-  bench.MeasureIdle();
-  bench.MeasureOverlays();
-  bench.PrintFadeSummary();
-  return 0;
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--summary") == 0) {
+    std::vector<Figures> runs;
+    for (int i = 2; i < argc; ++i) {
+      std::optional<Figures> run = Figures::Read(argv[i]);
+      if (!run) {
+        std::fprintf(stderr, "ZentrikBench: cannot read the figures in %s\n", argv[i]);
+        return 1;
+      }
+      runs.push_back(std::move(*run));
+    }
+    return zrbench::PrintVerdicts(runs) ? 0 : 1;
+  }
+  const int result = RunBench();
+  if (result == 0 && argc >= 3 && std::strcmp(argv[1], "--figures") == 0 && !Figures::Current().Write(argv[2])) {
+    std::fprintf(stderr, "ZentrikBench: cannot write the figures to %s\n", argv[2]);
+    return 1;
+  }
+  if (result == 0) zrbench::PrintVerdicts({Figures::Current()});
+  return result;
 }

@@ -1,5 +1,6 @@
 #include "osd/OsdPresenter.h"
 
+#include "osd/FlashLibraryPreload.h"
 #include "osd/Flashosd.h"
 #include "osd/InvokeRequest.h"
 #include "osd/PngReader.h"
@@ -52,18 +53,18 @@ void OsdPresenter::LoadBackground() {
   // Decoded straight into the form's image, which stretches it over the screen.
   LoadPng(ResourceFolder() + "bg_smoke01.png", FlashOsdForm->Background->Picture());
   FlashOsdForm->SetVisible(false);
+  PreloadFlashLibrary();
 }
 
 void OsdPresenter::FitToScreen() {
   const int width = formkit::Screen()->Width();
   const int height = formkit::Screen()->Height();
   if (FlashOsdForm->Width() == width && FlashOsdForm->Height() == height) return;
-  FlashOsdForm->Background->SetWidth(width);
-  FlashOsdForm->Background->SetHeight(height);
-  FlashOsdForm->SetWidth(width);
-  FlashOsdForm->SetHeight(height);
-  FlashOsdForm->SetLeft(0);
-  FlashOsdForm->SetTop(0);
+  // One move of the window instead of one for each property: the same result, and
+  // the first display does not wait for four repositionings of a full-screen window.
+  formkit::TImage* background = FlashOsdForm->Background;
+  background->SetBounds(background->Left(), background->Top(), width, height);
+  FlashOsdForm->SetBounds(0, 0, width, height);
   FlashOsdForm->Invalidate();
 }
 

@@ -82,12 +82,17 @@ void MoviePlayback::StartMain(TimelineKind kind, bool callsHost, double nowMs) {
   const Timeline* timeline = m_movie ? m_movie->TimelineFor(kind) : nullptr;
   const uint32_t duration = !m_movie ? kFallbackAnimationMs : timeline ? timeline->durationMs : 0;
   m_main.run = Run{timeline, nowMs, duration, callsHost, m_main.values};
+  // The movie stands where the new timeline starts from the moment it is started, so
+  // that a frame drawn now (the player is often shown right after "show") does not
+  // show the picture at rest for a moment before the animation.
+  Evaluate(*m_main.run, 0, m_main.values);
 }
 
 void MoviePlayback::StartAccent(TimelineKind kind, double nowMs) {
   const Timeline* timeline = m_movie ? m_movie->TimelineFor(kind) : nullptr;
   if (timeline == nullptr) return;
   m_accent.run = Run{timeline, nowMs, timeline->durationMs, false, std::vector<Values>(m_elementCount, kNeutral)};
+  Evaluate(*m_accent.run, 0, m_accent.values);
 }
 
 float MoviePlayback::LitTarget(size_t element) const {

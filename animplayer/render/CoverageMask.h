@@ -35,6 +35,8 @@ class CoverageMask {
     if (x < m_area.left || y < m_area.top || x >= m_area.right || y >= m_area.bottom) return 0;
     return m_values[static_cast<size_t>(y - m_area.top) * m_area.Width() + (x - m_area.left)];
   }
+  // The coverage of row `y` from the area's left edge; `y` must lie within the area.
+  const float* Row(int y) const { return &m_values[static_cast<size_t>(y - m_area.top) * m_area.Width()]; }
 
   // Spreads the coverage like a Gaussian blur reaching about `radius` pixels; the
   // area grows by the radius.

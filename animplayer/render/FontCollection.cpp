@@ -1,6 +1,8 @@
 #include "animplayer/render/FontCollection.h"
 
 #include <cwctype>
+#include <map>
+#include <utility>
 
 namespace animplayer {
 namespace {
@@ -97,6 +99,15 @@ FontCollection::FontCollection(const std::vector<std::wstring>& families, bool b
   if (m_faces.empty()) add(CreateFace(L"", bold));
 }
 
+std::shared_ptr<FontCollection> FontCollection::Shared(const std::vector<std::wstring>& families, bool bold) {
+  static std::mutex lock;
+  static std::map<std::pair<std::vector<std::wstring>, bool>, std::shared_ptr<FontCollection>> collections;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<FontCollection>& fonts = collections[{families, bold}];
+  if (!fonts) fonts = std::make_shared<FontCollection>(families, bold);
+  return fonts;
+}
+
 void FontCollection::Select(size_t face) {
   if (m_selected == face) return;
   SelectObject(m_dc.Get(), m_faces[face].font.Get());
@@ -110,6 +121,7 @@ bool FontCollection::HasGlyph(size_t face, wchar_t c) {
 }
 
 size_t FontCollection::FaceFor(wchar_t c) {
+  const std::lock_guard<std::mutex> guard(m_lock);
   const auto known = m_faceOf.find(c);
   if (known != m_faceOf.end()) return known->second;
   size_t chosen = 0;
@@ -124,6 +136,7 @@ size_t FontCollection::FaceFor(wchar_t c) {
 }
 
 const Glyph& FontCollection::GlyphOf(size_t face, wchar_t c) {
+  const std::lock_guard<std::mutex> guard(m_lock);
   std::map<wchar_t, Glyph>& glyphs = m_faces[face].glyphs;
   const auto known = glyphs.find(c);
   if (known != glyphs.end()) return known->second;

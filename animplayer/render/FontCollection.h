@@ -2,6 +2,8 @@
 // Each character takes the first face that has a glyph for it, so Japanese and
 // Chinese text finds a CJK face even when a Latin face comes first. Outlines come
 // unhinted from GDI at a fixed reference size and are scaled by the layout.
+// A collection may be used from several threads: it serialises its own lookups, and
+// the glyphs it hands out stay where they are for its whole life.
 #pragma once
 
 #include "animplayer/movie/Movie.h"
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,11 @@ class FontCollection {
   FontCollection(const FontCollection&) = delete;
   FontCollection& operator=(const FontCollection&) = delete;
 
+  // One collection per list of faces and weight for the whole process, made on first
+  // use: the movies name the same faces, and looking faces up and reading outlines
+  // once serves every player.
+  static std::shared_ptr<FontCollection> Shared(const std::vector<std::wstring>& families, bool bold);
+
   // The face (index) that draws `c`.
   size_t FaceFor(wchar_t c);
   const Glyph& GlyphOf(size_t face, wchar_t c);
@@ -48,6 +56,7 @@ class FontCollection {
     FaceMetrics metrics;
     std::map<wchar_t, Glyph> glyphs;
   };
+  // Both with m_lock held.
   bool HasGlyph(size_t face, wchar_t c);
   void Select(size_t face);
 
@@ -56,6 +65,7 @@ class FontCollection {
   win32::MemoryDcHandle m_dc;
   std::map<wchar_t, size_t> m_faceOf;
   size_t m_selected = SIZE_MAX;
+  std::mutex m_lock;  // the device context and the two caches
 };
 
 }  // namespace animplayer

@@ -59,43 +59,52 @@ void CompositeSprite(FrameView& frame, const Sprite& sprite, float opacityFracti
   const Point bottomRight = forward(static_cast<float>(area.right), static_cast<float>(area.bottom));
   const PixelRect target = PixelBounds({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}).Intersect(frameArea);
   if (target.IsEmpty()) return;
-  // The source column and its weight for every target column, worked out once.
-  std::vector<int> columns(static_cast<size_t>(target.Width()));
-  std::vector<unsigned> columnWeights(columns.size());
+  // For every target column the two source columns it blends and their weights, and
+  // for every target row the two source rows. A source pixel outside the sprite is
+  // clear: it gets weight 0 (and points at a pixel inside, so that nothing is read
+  // outside the sprite), which keeps the inner loop free of tests.
+  struct Tap {
+    size_t first, second;  // byte offsets within a row
+    unsigned firstWeight, secondWeight;
+  };
+  auto taps = [](float source, int low, int high, size_t unit) {
+    const float base = std::floor(source);
+    const int i0 = static_cast<int>(base);
+    const unsigned w1 = static_cast<unsigned>((source - base) * kWeightOne);
+    const bool in0 = i0 >= low && i0 < high, in1 = i0 + 1 >= low && i0 + 1 < high;
+    const int inside = in0 ? i0 : in1 ? i0 + 1 : low;
+    return Tap{static_cast<size_t>((in0 ? i0 : inside) - low) * unit, static_cast<size_t>((in1 ? i0 + 1 : inside) - low) * unit,
+               in0 ? kWeightOne - w1 : 0, in1 ? w1 : 0};
+  };
+  std::vector<Tap> columns(static_cast<size_t>(target.Width()));
   for (int x = target.left; x < target.right; ++x) {
     const float sx = pv.x + (static_cast<float>(x) + 0.5f - placement.offsetX - pv.x) / s - 0.5f;
-    const float fx = std::floor(sx);
-    columns[static_cast<size_t>(x - target.left)] = static_cast<int>(fx);
-    columnWeights[static_cast<size_t>(x - target.left)] = static_cast<unsigned>((sx - fx) * kWeightOne);
+    columns[static_cast<size_t>(x - target.left)] = taps(sx, area.left, area.right, 4);
   }
-  static const uint8_t kClear[4] = {0, 0, 0, 0};
-  auto texel = [&](const uint8_t* row, int x) -> const uint8_t* {
-    return row == nullptr || x < area.left || x >= area.right ? kClear : row + static_cast<size_t>(x - area.left) * 4;
-  };
+  const uint8_t* const spriteTop = sprite.Row(area.top);
+  const size_t spriteStride = static_cast<size_t>(area.Width()) * 4;
   for (int y = target.top; y < target.bottom; ++y) {
     const float sy = pv.y + (static_cast<float>(y) + 0.5f - placement.offsetY - pv.y) / s - 0.5f;
-    const float fy = std::floor(sy);
-    const int y0 = static_cast<int>(fy);
-    const unsigned wy = static_cast<unsigned>((sy - fy) * kWeightOne);
-    const uint8_t* row0 = y0 >= area.top && y0 < area.bottom ? sprite.Row(y0) : nullptr;
-    const uint8_t* row1 = y0 + 1 >= area.top && y0 + 1 < area.bottom ? sprite.Row(y0 + 1) : nullptr;
-    if (row0 == nullptr && row1 == nullptr) continue;
+    const Tap rows = taps(sy, area.top, area.bottom, spriteStride);
+    if (rows.firstWeight + rows.secondWeight == 0) continue;
+    const uint8_t* row0 = spriteTop + rows.first;
+    const uint8_t* row1 = spriteTop + rows.second;
     uint8_t* dst = frame.bits + static_cast<size_t>(y) * frame.stride + static_cast<size_t>(target.left) * 4;
-    for (size_t i = 0; i < columns.size(); ++i, dst += 4) {
-      const int x0 = columns[i];
-      const unsigned wx = columnWeights[i];
-      const uint8_t* p00 = texel(row0, x0);
-      const uint8_t* p10 = texel(row0, x0 + 1);
-      const uint8_t* p01 = texel(row1, x0);
-      const uint8_t* p11 = texel(row1, x0 + 1);
-      if ((p00[3] | p10[3] | p01[3] | p11[3]) == 0) continue;
-      unsigned out[4];
-      for (int c = 0; c < 4; ++c) {
-        const unsigned top = p00[c] * (kWeightOne - wx) + p10[c] * wx;
-        const unsigned bottom = p01[c] * (kWeightOne - wx) + p11[c] * wx;
-        out[c] = (top * (kWeightOne - wy) + bottom * wy) >> 16;
+    for (const Tap& column : columns) {
+      const uint8_t* p00 = row0 + column.first;
+      const uint8_t* p10 = row0 + column.second;
+      const uint8_t* p01 = row1 + column.first;
+      const uint8_t* p11 = row1 + column.second;
+      if ((p00[3] | p10[3] | p01[3] | p11[3]) != 0) {
+        unsigned out[4];
+        for (int c = 0; c < 4; ++c) {
+          const unsigned top = p00[c] * column.firstWeight + p10[c] * column.secondWeight;
+          const unsigned bottom = p01[c] * column.firstWeight + p11[c] * column.secondWeight;
+          out[c] = (top * rows.firstWeight + bottom * rows.secondWeight) >> 16;
+        }
+        Over(dst, out[0], out[1], out[2], out[3], opacity);
       }
-      Over(dst, out[0], out[1], out[2], out[3], opacity);
+      dst += 4;
     }
   }
 }

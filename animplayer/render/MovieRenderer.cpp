@@ -15,9 +15,9 @@ struct Fit {
   float scale, left, top;
 };
 
-Fit FitMovie(const Movie& movie, const FrameView& frame) {
-  const float scale = std::min(static_cast<float>(frame.width) / movie.width, static_cast<float>(frame.height) / movie.height);
-  return {scale, (frame.width - movie.width * scale) / 2, (frame.height - movie.height * scale) / 2};
+Fit FitMovie(const Movie& movie, int frameWidth, int frameHeight) {
+  const float scale = std::min(static_cast<float>(frameWidth) / movie.width, static_cast<float>(frameHeight) / movie.height);
+  return {scale, (frameWidth - movie.width * scale) / 2, (frameHeight - movie.height * scale) / 2};
 }
 
 }  // namespace
@@ -34,35 +34,28 @@ std::wstring ElementText(const Element& element, const MovieTexts& texts) {
 }
 
 MovieRenderer::MovieRenderer(std::shared_ptr<const Movie> movie)
-    : m_movie(std::move(movie)), m_cache(m_movie ? m_movie->elements.size() : 0) {
-  // The faces are looked up now, with the player: the first lookup in a process
-  // can take a good part of a second, too long for an animation's first frame.
-  if (!m_movie) return;
-  for (const Element& e : m_movie->elements) {
-    if (e.kind == ElementKind::Text) FontsFor(e.bold);
-  }
-}
+    : m_movie(std::move(movie)), m_cache(m_movie ? m_movie->elements.size() : 0) {}
 
 FontCollection& MovieRenderer::FontsFor(bool bold) {
-  std::unique_ptr<FontCollection>& fonts = bold ? m_bold : m_regular;
-  if (!fonts) fonts = std::make_unique<FontCollection>(m_movie->fonts, bold);
+  std::shared_ptr<FontCollection>& fonts = bold ? m_bold : m_regular;
+  if (!fonts) fonts = FontCollection::Shared(m_movie->fonts, bold);
   return *fonts;
 }
 
-void MovieRenderer::Refresh(size_t index, const MoviePlayback& playback, const ElementState& state, const FrameView& frame) {
+void MovieRenderer::Refresh(size_t index, const MovieTexts& texts, float revealNow, int frameWidth, int frameHeight) {
   const Element& e = m_movie->elements[index];
   Cached& c = m_cache[index];
-  const Fit fit = FitMovie(*m_movie, frame);
-  const uint32_t textVersion = e.kind == ElementKind::Text ? playback.Texts().version : 0;
-  const float reveal = e.kind == ElementKind::Arc ? std::round(state.reveal / kRevealStep) * kRevealStep : 1;
-  if (c.valid && c.scale == fit.scale && c.frameWidth == frame.width && c.frameHeight == frame.height &&
+  const Fit fit = FitMovie(*m_movie, frameWidth, frameHeight);
+  const uint32_t textVersion = e.kind == ElementKind::Text ? texts.version : 0;
+  const float reveal = e.kind == ElementKind::Arc ? std::round(revealNow / kRevealStep) * kRevealStep : 1;
+  if (c.valid && c.scale == fit.scale && c.frameWidth == frameWidth && c.frameHeight == frameHeight &&
       c.textVersion == textVersion && c.reveal == reveal) {
     return;
   }
   PaintRequest request{{fit.scale, 0, 0, fit.scale, fit.left, fit.top}, fit.scale,
-                       PixelRect{0, 0, frame.width, frame.height}.Inflate(std::max(frame.width, frame.height)), {}, reveal,
+                       PixelRect{0, 0, frameWidth, frameHeight}.Inflate(std::max(frameWidth, frameHeight)), {}, reveal,
                        false};
-  const std::wstring text = e.kind == ElementKind::Text ? ElementText(e, playback.Texts()) : std::wstring();
+  const std::wstring text = e.kind == ElementKind::Text ? ElementText(e, texts) : std::wstring();
   request.text = text;
   FontCollection& fonts = FontsFor(e.bold);
   c.normal = PaintElement(e, fonts, request);
@@ -72,20 +65,29 @@ void MovieRenderer::Refresh(size_t index, const MoviePlayback& playback, const E
   }
   c.valid = true;
   c.scale = fit.scale;
-  c.frameWidth = frame.width;
-  c.frameHeight = frame.height;
+  c.frameWidth = frameWidth;
+  c.frameHeight = frameHeight;
   c.textVersion = textVersion;
   c.reveal = reveal;
+}
+
+void MovieRenderer::Prepare(const MovieTexts& texts, const std::vector<float>& reveals, int frameWidth, int frameHeight) {
+  if (!m_movie || frameWidth <= 0 || frameHeight <= 0) return;
+  for (size_t i = 0; i < m_cache.size() && i < reveals.size(); ++i) Refresh(i, texts, reveals[i], frameWidth, frameHeight);
+}
+
+void MovieRenderer::Release() {
+  for (Cached& c : m_cache) c = Cached{};
 }
 
 void MovieRenderer::Render(const MoviePlayback& playback, FrameView& frame) {
   frame.Clear();
   if (!m_movie || frame.width <= 0 || frame.height <= 0) return;
-  const Fit fit = FitMovie(*m_movie, frame);
+  const Fit fit = FitMovie(*m_movie, frame.width, frame.height);
   for (size_t i = 0; i < m_movie->elements.size(); ++i) {
     const ElementState state = playback.StateOf(i);
     if (state.opacity <= 0 || state.scale <= 0) continue;
-    Refresh(i, playback, state, frame);
+    Refresh(i, playback.Texts(), state.reveal, frame.width, frame.height);
     const Element& e = m_movie->elements[i];
     Placement placement;
     placement.scale = state.scale;

@@ -24,6 +24,14 @@ class MovieRenderer {
   // Clears `frame` and draws the movie on it, scaled to fit and centred.
   void Render(const MoviePlayback& playback, FrameView& frame);
 
+  // Paints ahead every element for a frame of this size, with these texts and the
+  // arcs drawn this far (one value per element), so that Render only has to place
+  // them. Needs no playback: it may run on another thread, given copies.
+  void Prepare(const MovieTexts& texts, const std::vector<float>& reveals, int frameWidth, int frameHeight);
+  // Gives back the memory of every painted element; they are painted again when
+  // next needed.
+  void Release();
+
  private:
   struct Cached {
     bool valid = false;
@@ -34,10 +42,10 @@ class MovieRenderer {
     Sprite normal, lit;
   };
   FontCollection& FontsFor(bool bold);
-  void Refresh(size_t index, const MoviePlayback& playback, const ElementState& state, const FrameView& frame);
+  void Refresh(size_t index, const MovieTexts& texts, float reveal, int frameWidth, int frameHeight);
 
   std::shared_ptr<const Movie> m_movie;
-  std::unique_ptr<FontCollection> m_regular, m_bold;
+  std::shared_ptr<FontCollection> m_regular, m_bold;
   std::vector<Cached> m_cache;
 };
 

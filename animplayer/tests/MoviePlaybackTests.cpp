@@ -120,6 +120,8 @@ TEST(MoviePlayback, TracksHoldTheirStartValuesAndLeaveTheirEndValues) {
   const std::shared_ptr<const Movie> movie = SmallMovie(L"end");
   MoviePlayback playback(movie, movie->contract);
   playback.Apply(Command(CommandKind::Show), 0);
+  EXPECT_FLOAT_EQ(playback.StateOf(0).opacity, 0) << "from the command on, not only from the next frame";
+  EXPECT_FLOAT_EQ(playback.StateOf(0).offsetX, 50);
   playback.Advance(50);
   EXPECT_FLOAT_EQ(playback.StateOf(0).offsetX, 50) << "before its start a track holds its first value";
   EXPECT_NEAR(playback.StateOf(0).opacity, 0.25f, 1e-5);

@@ -1,4 +1,5 @@
 // Drawing: coverage of shapes, compositing with real alpha, text layout and fonts.
+#include "animplayer/BackgroundPainter.h"
 #include "animplayer/movie/MovieFile.h"
 #include "animplayer/movie/MoviePlayback.h"
 #include "animplayer/render/CoverageMask.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace animplayer {
 namespace {
@@ -233,6 +235,35 @@ TEST(MovieRendering, ShowsTheLabelAtRestAndNothingWithoutAMovie) {
   MovieRenderer empty(nullptr);
   empty.Render(nothing, frame);
   for (size_t i = 3; i < bits.size(); i += 4) ASSERT_EQ(bits[i], 0) << "no movie draws nothing";
+}
+
+TEST(MovieRendering, PaintingAheadOrAgainDrawsTheSameFrame) {
+  const LoadedMovie loaded = LoadMovie(test::ResourceFolder() + L"QPSManual.swf");
+  ASSERT_NE(loaded.movie, nullptr);
+  MoviePlayback playback(loaded.movie, loaded.contract);
+  playback.Apply({CommandKind::Show, 3, {}}, 0);
+  playback.Advance(5000);
+  constexpr int kWidth = 750, kHeight = 650;
+  auto draw = [&](MovieRenderer& renderer) {
+    std::vector<uint8_t> bits(static_cast<size_t>(kWidth) * kHeight * 4);
+    FrameView frame{bits.data(), kWidth, kHeight, kWidth * 4};
+    renderer.Render(playback, frame);
+    return bits;
+  };
+  MovieRenderer direct(loaded.movie);
+  const std::vector<uint8_t> expected = draw(direct);
+
+  // Painted ahead on another thread, from copies, in the background painter's way.
+  auto shared = std::make_shared<SharedRenderer>(loaded.movie);
+  PaintOrder order{shared, playback.Texts(), {}, kWidth, kHeight};
+  for (size_t i = 0; i < loaded.movie->elements.size(); ++i) order.reveals.push_back(playback.StateOf(i).reveal);
+  std::thread([&] {
+    const std::lock_guard<std::mutex> guard(shared->lock);
+    shared->renderer.Prepare(order.texts, order.reveals, order.width, order.height);
+  }).join();
+  EXPECT_TRUE(draw(shared->renderer) == expected) << "painted ahead";
+  shared->renderer.Release();
+  EXPECT_TRUE(draw(shared->renderer) == expected) << "painted again after giving the memory back";
 }
 
 }  // namespace
