@@ -38,7 +38,7 @@ FrameView LayeredSurface::View() { return {m_bits, m_width, m_height, m_width * 
 bool LayeredSurface::Present(HWND window) {
   if (!m_bitmap) return false;
   GdiFlush();  // the pixels were written directly, past GDI
-  formkit::SelectionGuard selected(m_dc.Get(), m_bitmap.Get());
+  win32::SelectionGuard selected(m_dc.Get(), m_bitmap.Get());
   SIZE size{m_width, m_height};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "animplayer/render/FrameCompositor.h"
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -24,8 +24,8 @@ class LayeredSurface {
   int Height() const { return m_height; }
 
  private:
-  formkit::MemoryDcHandle m_dc;
-  formkit::BitmapHandle m_bitmap;
+  win32::MemoryDcHandle m_dc;
+  win32::BitmapHandle m_bitmap;
   uint8_t* m_bits = nullptr;
   int m_width = 0, m_height = 0;
 };

@@ -1,6 +1,6 @@
 #include "animplayer/PlayerLog.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <cstdio>
 #include <string>
@@ -13,11 +13,11 @@ constexpr char LogVariable[] = "FLASHOBJ_LOG";
 
 // The log file, opened for appending at the first event; invalid when not asked for.
 HANDLE LogFile() {
-  static const formkit::FileHandle file = [] {
+  static const win32::FileHandle file = [] {
     char path[MAX_PATH];
     const DWORD length = GetEnvironmentVariableA(LogVariable, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return formkit::FileHandle();
-    return formkit::FileHandle(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    if (length == 0 || length >= sizeof path) return win32::FileHandle();
+    return win32::FileHandle(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   }();
   return file.Get();

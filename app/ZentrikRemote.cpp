@@ -4,10 +4,10 @@
 #include "app/PreRunChecks.h"
 #include "formkit/Application.h"
 #include "formkit/Exception.h"
-#include "formkit/Handle.h"
 #include "osd/EntryPoint.h"
 #include "osd/Flashosd.h"
 #include "osd/Status.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -34,7 +34,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   LoadLibrariesOnlyFromSafeFolders();
   // Held until the process ends, also while a start-up error is shown: a second
   // start finds it and leaves silently.
-  static formkit::KernelHandle instance;
+  static win32::KernelHandle instance;
   try {
     // The program path is __argv[0], not a parameter.
     const bool quiet = HasQuietSwitch(__argc - 1, __argv + 1);

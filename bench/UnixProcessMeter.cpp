@@ -1,6 +1,8 @@
 #include "bench/UnixProcessMeter.h"
 
 #include "tests/support/FileText.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,14 +22,13 @@ std::string ProcPath(const std::string& linuxPath) {
 template <class Visit>
 void ForEachNumberedEntry(const std::string& folder, Visit visit) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((ProcPath(folder) + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const win32::FindHandle search(FindFirstFileA((ProcPath(folder) + "\\*").c_str(), &found));
+  if (!search) return;
   do {
     char* end = nullptr;
     const unsigned long number = std::strtoul(found.cFileName, &end, 10);
     if (end != found.cFileName && *end == '\0') visit(static_cast<unsigned>(number));
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
 }
 
 bool ContainsNoCase(const std::string& text, const std::string& part) {
@@ -45,9 +46,7 @@ std::string OwnPrefix() {
   char prefix[MAX_PATH];
   const DWORD named = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
   if (named > 0 && named < MAX_PATH) return prefix;
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string own(path, length);  // Z:\...\build\bench\ZentrikBench.exe
+  std::string own = win32::ProgramFile();  // Z:\...\build\bench\ZentrikBench.exe
   own = own.substr(2);
   for (char& c : own)
     if (c == '\\') c = '/';

@@ -56,6 +56,21 @@ function(zr_test_program target)
   target_compile_options(${target} PRIVATE -O1)
 endfunction()
 
+# zr_test_folder(<target> <folder>) gives a test program a folder of its own under
+# build/tests, for a program that writes beside itself or must not find a library.
+function(zr_test_folder target folder)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZR_TESTS_DIR}/${folder})
+endfunction()
+
+# zr_copy_beside(<target> <library target>) puts a copy of the library into the
+# folder of <target> whenever <target> is built (the program loads it from there).
+function(zr_copy_beside target library)
+  add_dependencies(${target} ${library})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${library}> $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
+
 # zr_gtest(<name> SOURCES ... [LIBS ...] [SERIAL] [TIMEOUT s] [DEPENDS targets])
 # A GoogleTest program run by ctest through Wine, each test in a world of its own
 # (see test-run). The worlds share the host's files, so the tests of a program that

@@ -4,8 +4,7 @@
 #include "formkit/Form.h"
 #include "formkit/SyncQueue.h"
 #include "formkit/WindowClass.h"
-
-#include <vector>
+#include "win32/ProgramPath.h"
 
 namespace formkit {
 
@@ -130,14 +129,7 @@ void TApplication::HandleException() {
   }
 }
 
-std::string TApplication::ExeName() const {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length < buffer.size()) return std::string(buffer.data(), length);
-    buffer.resize(buffer.size() * 2);  // the path was cut
-  }
-}
+std::string TApplication::ExeName() const { return win32::ProgramFile(); }
 
 std::string TApplication::Title() const {
   std::string name = ExeName();

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "formkit/Exception.h"
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
+#include "win32/Handles.h"
 
 #include <new>
 #include <string>
@@ -99,7 +99,7 @@ class TApplication : public TComponent {
   HWND SynchronizeWindow() const;
 
   DWORD m_mainThreadId;
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
   TForm* m_mainForm = nullptr;
   bool m_showMainForm = true;
   bool m_terminated = false;

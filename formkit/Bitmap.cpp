@@ -36,7 +36,7 @@ std::uint8_t* TBitmap::ScanLine(int row) {
 const std::uint8_t* TBitmap::ScanLine(int row) const { return const_cast<TBitmap*>(this)->ScanLine(row); }
 
 void TBitmap::Rebuild(TPixelFormat format, int width, int height) {
-  BitmapHandle handle;
+  win32::BitmapHandle handle;
   std::uint8_t* bits = nullptr;
   if (width > 0 && height > 0) {
     BITMAPINFO info{};

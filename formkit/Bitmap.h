@@ -3,8 +3,8 @@
 // (0 x 0) with 24 bits a pixel.
 #pragma once
 
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
+#include "win32/Handles.h"
 
 #include <cstdint>
 
@@ -50,7 +50,7 @@ class TBitmap : public TObject {
   TPixelFormat m_format = pf24bit;
   int m_width = 0;
   int m_height = 0;
-  BitmapHandle m_handle;
+  win32::BitmapHandle m_handle;
   std::uint8_t* m_bits = nullptr;  // owned by m_handle
 };
 

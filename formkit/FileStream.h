@@ -1,8 +1,8 @@
 // Byte streams: TStream, the interface readers take, and TFileStream over a file.
 #pragma once
 
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
+#include "win32/Handles.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ class TFileStream : public TStream {
   long Read(void* buffer, long count) override;
 
  private:
-  FileHandle m_file;
+  win32::FileHandle m_file;
 };
 
 }  // namespace formkit

@@ -18,9 +18,9 @@ void TImage::SetStretch(bool stretch) {
 
 void TImage::Paint(HDC dc) {
   if (m_picture.Empty() || Width() == 0 || Height() == 0) return;
-  MemoryDcHandle source(CreateCompatibleDC(dc));
+  win32::MemoryDcHandle source(CreateCompatibleDC(dc));
   if (!source) return;
-  SelectionGuard selected(source.Get(), m_picture.Handle());
+  win32::SelectionGuard selected(source.Get(), m_picture.Handle());
   if (m_stretch) {
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchBlt(dc, Left(), Top(), Width(), Height(), source.Get(), 0, 0, m_picture.Width(),

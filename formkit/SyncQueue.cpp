@@ -1,24 +1,11 @@
 #include "formkit/SyncQueue.h"
 
 #include "formkit/Exception.h"
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <new>
 
 namespace formkit::detail {
-
-namespace {
-class LockGuard {
- public:
-  explicit LockGuard(SRWLOCK& lock) : m_lock(lock) { AcquireSRWLockExclusive(&m_lock); }
-  LockGuard(const LockGuard&) = delete;
-  LockGuard& operator=(const LockGuard&) = delete;
-  ~LockGuard() { ReleaseSRWLockExclusive(&m_lock); }
-
- private:
-  SRWLOCK& m_lock;
-};
-}  // namespace
 
 SyncQueue& SyncQueue::Instance() {
   // Never destroyed: workers may still wait in it while static objects are torn
@@ -32,11 +19,11 @@ SyncQueue::SyncQueue() : m_queued(CreateEventA(nullptr, FALSE, FALSE, nullptr)) 
 }
 
 bool SyncQueue::Call(const TThreadMethod& method, HWND target) {
-  KernelHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  win32::KernelHandle done(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   if (!done) throw Exception("Cannot create the synchronisation event");
   Request request{&method, done.Get(), false, nullptr, nullptr};
   {
-    LockGuard guard(m_lock);
+    win32::ExclusiveLock guard(m_lock);
     if (m_closed) return false;
     (m_last ? m_last->next : m_first) = &request;
     m_last = &request;
@@ -49,7 +36,7 @@ bool SyncQueue::Call(const TThreadMethod& method, HWND target) {
 }
 
 SyncQueue::Request* SyncQueue::TakeFirst() {
-  LockGuard guard(m_lock);
+  win32::ExclusiveLock guard(m_lock);
   Request* request = m_first;
   if (request) {
     m_first = request->next;
@@ -72,14 +59,14 @@ void SyncQueue::RunPending() {
 }
 
 void SyncQueue::Open() {
-  LockGuard guard(m_lock);
+  win32::ExclusiveLock guard(m_lock);
   m_closed = false;
 }
 
 void SyncQueue::Close() {
   Request* released;
   {
-    LockGuard guard(m_lock);
+    win32::ExclusiveLock guard(m_lock);
     m_closed = true;
     released = m_first;
     m_first = m_last = nullptr;

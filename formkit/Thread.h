@@ -18,8 +18,8 @@
 // calls being run, and so is every later Synchronize.
 #pragma once
 
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
+#include "win32/Handles.h"
 
 #include <functional>
 
@@ -56,7 +56,7 @@ class TThread : public TObject {
  private:
   static DWORD WINAPI ThreadRoutine(void* parameter);
 
-  KernelHandle m_thread;
+  win32::KernelHandle m_thread;
   DWORD m_threadId = 0;
   bool m_freeOnTerminate = false;
   bool m_started = false;

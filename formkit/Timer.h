@@ -8,8 +8,8 @@
 #pragma once
 
 #include "formkit/Closure.h"
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
+#include "win32/Handles.h"
 
 namespace formkit {
 
@@ -29,7 +29,7 @@ class TTimer : public TComponent {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void Restart();
 
-  WindowHandle m_window;  // hidden message-only window that receives WM_TIMER
+  win32::WindowHandle m_window;  // hidden message-only window that receives WM_TIMER
   bool m_enabled = true;
   unsigned m_interval = 1000;
   TNotifyEvent m_onTimer;

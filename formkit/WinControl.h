@@ -12,7 +12,7 @@
 #pragma once
 
 #include "formkit/Control.h"
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <string>
 #include <vector>
@@ -57,7 +57,7 @@ class TWinControl : public TControl {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void CreateHandle();
 
-  WindowHandle m_handle;
+  win32::WindowHandle m_handle;
   std::vector<TControl*> m_controls;  // graphic controls placed on this one, in z-order
 };
 

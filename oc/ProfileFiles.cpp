@@ -1,7 +1,7 @@
 #include "oc/ProfileFiles.h"
 
-#include "formkit/Handle.h"
 #include "plinth/fileutl/Source/WinFileFind.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -71,7 +71,7 @@ uint32_t ReadProfileFileValue(const char* name) {
   const std::string path = ProfileFolder() + name + ProfileExtension;
   // Another program may have the file open, writing it or about to replace it: it
   // is read all the same.
-  const formkit::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+  const win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return 0;

@@ -2,15 +2,12 @@
 
 #include "osd/InvokeRequest.h"
 #include "osd/OverlayStyle.h"
-#include "osd/PngReader.h"
 #include "osd/SilentPlayer.h"
-#include "remote/DigitSequence.h"
-#include "remote/NoticeSequence.h"
-#include "remote/RcController.h"
 
 #include "formkit/Application.h"
 #include "formkit/Assert.h"
 #include "formkit/Screen.h"
+#include "win32/ProgramPath.h"
 
 #include <oleauto.h>
 
@@ -22,6 +19,7 @@ TFlashOsdForm* FlashOsdForm = nullptr;
 namespace {
 
 formkit::TNotifyEvent g_movieEvent;
+DisplayEvents g_displayEvents;
 
 constexpr std::string_view ExternalCommand = "externalCommand";
 
@@ -113,20 +111,22 @@ void TTransFlash::CallFunction(const std::wstring& request) {
 
 const formkit::TNotifyEvent& MovieEvent() { return g_movieEvent; }
 
+void InstallDisplayEvents(const DisplayEvents& events) { g_displayEvents = events; }
+
 namespace {
 
 void HandleMovieCall() {
   switch (MovieState) {
     case 0:
-      NoticeSequence::Instance()->OnMovieReady(0);
+      if (g_displayEvents.noticeMovieReady) g_displayEvents.noticeMovieReady(0);
       MovieState = MovieStateProfileOnShown;
       break;
     case 1:
-      NoticeSequence::Instance()->OnMovieReady(1);
+      if (g_displayEvents.noticeMovieReady) g_displayEvents.noticeMovieReady(1);
       MovieState = MovieStateProfileOffShown;
       break;
     case 4:
-      DigitSequence::Instance()->OnMovieReady();
+      if (g_displayEvents.digitMovieReady) g_displayEvents.digitMovieReady();
       break;
     case 2:
     case 3:
@@ -227,7 +227,7 @@ void TFlashOsdForm::LoadMovie(const std::string& key, const std::string& file, u
   const int index = AllocateSlot(key);
   if (index == -1) return;
   MovieSlot& slot = m_slots[static_cast<size_t>(index)];
-  slot.path = MoviePath(ProgramFolder(), file);
+  slot.path = MoviePath(win32::ProgramFolder(), file);
   m_players.push_back(std::make_unique<TTransFlash>(Handle(), slot.path));
   slot.player = m_players.back().get();
   slot.player->SetBounds(position.x, position.y, width, height);
@@ -308,5 +308,5 @@ void TFlashOsdForm::SetMovieEvent(const formkit::TNotifyEvent& handler) { g_movi
 
 void TFlashOsdForm::OnTimer(formkit::TObject*) {
   Timer->SetEnabled(false);
-  RcController::Instance()->OnOsdTimeout();
+  if (g_displayEvents.hideTimeout) g_displayEvents.hideTimeout();
 }

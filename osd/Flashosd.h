@@ -6,15 +6,20 @@
 // sends it its requests, shows and hides the players, and carries the 3000 ms hide
 // timer. Every call that a movie makes back into the program reaches OnMovieCall,
 // which passes it on according to MovieState.
+//
+// The display knows nothing of the remote-control state machine above it: when it
+// starts, the state machine installs what a movie's call-back and the hide timer set
+// off there (InstallDisplayEvents), and before each overlay's end it sets the movie
+// event (SetMovieEvent).
 #pragma once
 
 #include "osd/FlashLibrary.h"
 
 #include "formkit/Closure.h"
 #include "formkit/Form.h"
-#include "formkit/Handle.h"
 #include "formkit/Image.h"
 #include "formkit/Timer.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -59,7 +64,7 @@ class TTransFlash {
   void ApplyVisibility();
 
   const FlashEntryPoints* m_library;  // the entry points this player was made with
-  formkit::WindowHandle m_handle;
+  win32::WindowHandle m_handle;
   HWND m_parent;
   std::int32_t m_offsetX = 0;
   std::int32_t m_offsetY = 0;
@@ -86,6 +91,20 @@ constexpr std::int32_t MovieStateProfileOffShown = 8;  // movie 1 has called bac
 // The single handler that a movie's call-back invokes in most states; replaced by
 // the next TFlashOsdForm::SetMovieEvent, never cleared.
 const formkit::TNotifyEvent& MovieEvent();
+
+// What the state machine does at the display's events, installed once when it
+// starts, before anything can be shown. An event that finds nothing installed is
+// dropped.
+struct DisplayEvents {
+  // A profile notice's movie called back for the first time: MovieState was 0
+  // (profile on) or 1 (profile off), which is passed on.
+  formkit::TClosure<int> noticeMovieReady;
+  // The digit movie called back while MovieState was 4: it has come in.
+  formkit::TClosure<> digitMovieReady;
+  // The hide timer ran out; the form has stopped it already.
+  formkit::TClosure<> hideTimeout;
+};
+void InstallDisplayEvents(const DisplayEvents& events);
 
 // Every movie calls this when it calls its host (on the main thread, from the
 // player's messages). It reads none of its arguments.
@@ -145,7 +164,8 @@ class TFlashOsdForm : public formkit::TForm {
 
   void SetMovieEvent(const formkit::TNotifyEvent& handler);
 
-  // The hide timer's handler: stops the timer and hands the time-out on.
+  // The hide timer's handler: stops the timer and hands the time-out to the
+  // installed DisplayEvents::hideTimeout.
   void OnTimer(formkit::TObject* sender);
 
   TTransFlash* CurrentPlayer() const { return m_currentPlayer; }

@@ -3,15 +3,13 @@
 #include "osd/EntryPoint.h"
 #include "pngio/pngio.h"
 
-#include "formkit/Application.h"
 #include "formkit/Bitmap.h"
 #include "formkit/Exception.h"
-#include "formkit/FilePath.h"
 #include "formkit/FileStream.h"
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -60,11 +58,7 @@ class PngManager {
     PngData data{};
     if (!m_readPngEx(&data, &StreamRead, &stream)) return false;
     // Frees the decoded rows on every path, a failed copy included.
-    struct Rows {
-      const PngManager& manager;
-      PngData& data;
-      ~Rows() { manager.m_freePngData(&data); }
-    } rows{*this, data};
+    const win32::ScopeExit freeRows([&] { m_freePngData(&data); });
     if (bitmap.PixelFormat() == formkit::pf32bit) {
       CopyRows(data, bitmap, 4);
     } else {
@@ -76,7 +70,7 @@ class PngManager {
 
  private:
   PngManager() {
-    const std::string path = ProgramFolder() + LibraryName;
+    const std::string path = win32::ProgramFolder() + LibraryName;
     m_hinst.Reset(LoadLibraryA(path.c_str()));
     if (!m_hinst) throw formkit::Exception("Cannot load the PNG library " + path);
     m_readPngEx = EntryPoint<ReadPngExFunc>(m_hinst.Get(), "ReadPngEx");
@@ -84,32 +78,14 @@ class PngManager {
     if (!m_readPngEx || !m_freePngData) throw formkit::Exception("The PNG library " + path + " is not usable");
   }
 
-  formkit::ModuleHandle m_hinst;
+  win32::ModuleHandle m_hinst;
   ReadPngExFunc m_readPngEx = nullptr;
   FreePngDataFunc m_freePngData = nullptr;
 };
 
-std::string ModuleFileName() {
-  std::vector<char> buffer(128);
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length < buffer.size()) return std::string(buffer.data(), length);
-    // The path may have been cut.
-    buffer.assign(buffer.size() * 2, '\0');
-  }
-}
-
 }  // namespace
 
-std::string ProgramFolder() { return formkit::ExtractFilePath(formkit::Application()->ExeName()); }
-
-std::string ResourceFolder() {
-  const std::string path = ModuleFileName();
-  size_t end = path.rfind('\\');
-  if (end == std::string::npos) end = path.find(':');
-  const std::string folder = end == std::string::npos ? std::string() : path.substr(0, end + 1);
-  return folder + "Resource\\";
-}
+std::string ResourceFolder() { return win32::ProgramFolder() + "Resource\\"; }
 
 bool ReadPng(formkit::TStream& stream, formkit::TBitmap& bitmap) { return PngManager::Instance().Read(stream, bitmap); }
 

@@ -15,10 +15,6 @@ class TBitmap;
 class TStream;
 }  // namespace formkit
 
-// The folder of the program file, with its trailing backslash (or colon), as the
-// framework's file-path helpers give it.
-std::string ProgramFolder();
-
 // The folder of the display's pictures: the program's folder + "Resource\",
 // computed afresh at every call.
 std::string ResourceFolder();

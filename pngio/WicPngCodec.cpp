@@ -1,6 +1,7 @@
 #include "pngio/WicPngCodec.h"
 
 #include "pngio/PngLimits.h"
+#include "win32/Handles.h"
 
 #include <objidl.h>
 #include <wincodec.h>
@@ -22,22 +23,6 @@ ComPtr<IWICImagingFactory> CreateFactory() {
   }
   return factory;
 }
-
-// Releases a locked HGLOBAL on every path.
-class LockedGlobalMemory {
- public:
-  explicit LockedGlobalMemory(HGLOBAL memory) : m_memory(memory), m_bytes(GlobalLock(memory)) {}
-  LockedGlobalMemory(const LockedGlobalMemory&) = delete;
-  LockedGlobalMemory& operator=(const LockedGlobalMemory&) = delete;
-  ~LockedGlobalMemory() {
-    if (m_bytes != nullptr) GlobalUnlock(m_memory);
-  }
-  const uint8_t* Bytes() const { return static_cast<const uint8_t*>(m_bytes); }
-
- private:
-  HGLOBAL m_memory;
-  void* m_bytes;
-};
 
 }  // namespace
 
@@ -139,9 +124,10 @@ bool EncodePng(const PngData& data, std::vector<uint8_t>& out) {
   }
   const uint64_t size = stat.cbSize.QuadPart;
   if (size == 0 || size > GlobalSize(global)) return false;
-  LockedGlobalMemory lock(global);
-  if (lock.Bytes() == nullptr) return false;
-  out.assign(lock.Bytes(), lock.Bytes() + size);
+  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(global));
+  if (bytes == nullptr) return false;
+  const win32::ScopeExit unlock([&] { GlobalUnlock(global); });
+  out.assign(bytes, bytes + size);
   return true;
 }
 

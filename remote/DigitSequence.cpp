@@ -1,9 +1,6 @@
 #include "remote/DigitSequence.h"
 
-#include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "remote/MaskFanoutThread.h"
-#include "remote/WaitThread.h"
 
 DigitSequence* DigitSequence::Instance() {
   static DigitSequence* instance = new DigitSequence;
@@ -27,11 +24,6 @@ void DigitSequence::Update(int value) {
   presenter->SetHideTimer(true);
 }
 
-void DigitSequence::ScheduleEnd() { RunAfterDelay(EndDelayMs, formkit::Bind(this, &DigitSequence::End)); }
+void DigitSequence::ScheduleEnd() { EndAfter(EndDelayMs); }
 
-void DigitSequence::End(formkit::TObject*) {
-  FlashOsdForm->SetMovieEvent(formkit::Bind(this, &DigitSequence::StartFade));
-  OsdPresenter::Instance()->LeaveDigits();
-}
-
-void DigitSequence::StartFade(formkit::TObject*) { StartMaskFanout(); }
+void DigitSequence::SendClosingCommand() { OsdPresenter::Instance()->LeaveDigits(); }

@@ -1,12 +1,12 @@
 // DigitSequence: the two-digit value, shown while the user steps it. The hide
 // timer starts when the movie first calls back and restarts at every change; when
-// it runs out the state asks for the end, which comes 250 ms later: the fade-out
-// is registered as the movie event and the movie is sent "out".
+// it runs out the state asks for the end, which comes 250 ms later with "out"
+// (OverlaySequence).
 #pragma once
 
-#include "formkit/Object.h"
+#include "remote/OverlaySequence.h"
 
-class DigitSequence {
+class DigitSequence final : public OverlaySequence {
  public:
   static DigitSequence* Instance();
 
@@ -21,6 +21,5 @@ class DigitSequence {
  private:
   DigitSequence() = default;
 
-  void End(formkit::TObject* sender);
-  void StartFade(formkit::TObject* sender);
+  void SendClosingCommand() override;
 };

@@ -1,9 +1,6 @@
 #include "remote/LevelSequence.h"
 
-#include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "remote/MaskFanoutThread.h"
-#include "remote/WaitThread.h"
 
 LevelSequence* LevelSequence::Instance() {
   static LevelSequence* instance = new LevelSequence;
@@ -29,11 +26,6 @@ void LevelSequence::Update(int level) {
   presenter->SetHideTimer(true);
 }
 
-void LevelSequence::ScheduleEnd() { RunAfterDelay(EndDelayMs, formkit::Bind(this, &LevelSequence::End)); }
+void LevelSequence::ScheduleEnd() { EndAfter(EndDelayMs); }
 
-void LevelSequence::End(formkit::TObject*) {
-  FlashOsdForm->SetMovieEvent(formkit::Bind(this, &LevelSequence::StartFade));
-  OsdPresenter::Instance()->EndLevel(m_level);
-}
-
-void LevelSequence::StartFade(formkit::TObject*) { StartMaskFanout(); }
+void LevelSequence::SendClosingCommand() { OsdPresenter::Instance()->EndLevel(m_level); }

@@ -1,12 +1,12 @@
 // LevelSequence: the power-saving manual level, shown while the user presses the
 // level button. Every show or change restarts the 3000 ms hide timer; when it runs
-// out the state asks for the end, which comes 250 ms later: the fade-out is
-// registered as the movie event and the movie is sent "End <level>".
+// out the state asks for the end, which comes 250 ms later with "End <level>"
+// (OverlaySequence).
 #pragma once
 
-#include "formkit/Object.h"
+#include "remote/OverlaySequence.h"
 
-class LevelSequence {
+class LevelSequence final : public OverlaySequence {
  public:
   static LevelSequence* Instance();
 
@@ -23,8 +23,7 @@ class LevelSequence {
  private:
   LevelSequence() = default;
 
-  void End(formkit::TObject* sender);
-  void StartFade(formkit::TObject* sender);
+  void SendClosingCommand() override;
 
   int m_level = -1;
 };

@@ -3,9 +3,12 @@
 #include "formkit/Application.h"
 #include "osd/OsdPresenter.h"
 #include "remote/OsdMask.h"
-#include "remote/RcController.h"
 
 #include <algorithm>
+
+namespace {
+formkit::TClosure<> g_fadeDone;
+}  // namespace
 
 int FadeAlpha(int step) {
   const int alpha = static_cast<int>(OsdMask::NormalAlpha / 10.0 * (10 - step));
@@ -39,7 +42,7 @@ void TMaskFanoutThread::Execute() {
   Synchronize([] {
     formkit::CallHandlingExceptions([] {
       OsdPresenter::Instance()->HideAll();
-      RcController::Instance()->OnFadeDone();
+      if (g_fadeDone) g_fadeDone();
     });
   });
 }
@@ -49,3 +52,5 @@ void StartMaskFanout() {
   thread->SetFreeOnTerminate(true);
   thread->Resume();
 }
+
+void InstallFadeDoneHandler(const formkit::TClosure<>& handler) { g_fadeDone = handler; }

@@ -1,10 +1,12 @@
 // The fade-out that ends every display: for 250 ms the overlay's opacity steps
-// down every 25 ms (FadeAlpha), then the display is hidden and the current state's
-// OnFadeDone runs. The thread only keeps time: the opacity steps and the closing
+// down every 25 ms (FadeAlpha), then the display is hidden and the installed
+// fade-done handler runs: the controller's, which passes the end on to the current
+// state's OnFadeDone. The thread only keeps time: the opacity steps and the closing
 // calls are carried out on the main thread, which the thread waits for, so they
 // never run at the same time as the main thread's own handling.
 #pragma once
 
+#include "formkit/Closure.h"
 #include "formkit/Thread.h"
 
 #include <windows.h>
@@ -42,3 +44,7 @@ class TMaskFanoutThread : public formkit::TThread {
 
 // Starts a fade-out; it cannot be cancelled, and its thread frees itself.
 void StartMaskFanout();
+
+// What every fade-out ends in, once the display is hidden (see DisplayWiring.h).
+// Without one the end goes nowhere.
+void InstallFadeDoneHandler(const formkit::TClosure<>& handler);

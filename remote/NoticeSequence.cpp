@@ -1,9 +1,6 @@
 #include "remote/NoticeSequence.h"
 
-#include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "remote/MaskFanoutThread.h"
-#include "remote/WaitThread.h"
 
 NoticeSequence* NoticeSequence::Instance() {
   static NoticeSequence* instance = new NoticeSequence;
@@ -24,23 +21,17 @@ void NoticeSequence::ShowNoticeProfileOff(const char* text) {
 void NoticeSequence::ShowNoticeQPSAuto(const char* text) {
   OsdPresenter::Instance()->PlaceMovie(OsdPresenter::MovieQpsAuto);
   OsdPresenter::Instance()->ShowQpsAuto(text);
-  RunAfterDelay(QpsAutoNoticeMs, formkit::Bind(this, &NoticeSequence::End));
+  EndAfter(QpsAutoNoticeMs);
 }
 
 void NoticeSequence::ShowNoticeWarning(const char* title, const char* text, int delayMs) {
   OsdPresenter::Instance()->PlaceMovie(OsdPresenter::MovieWarning);
   OsdPresenter::Instance()->ShowWarning(title, text);
-  RunAfterDelay(delayMs, formkit::Bind(this, &NoticeSequence::End));
+  EndAfter(delayMs);
 }
 
 void NoticeSequence::OnMovieReady(int kind) {
-  if (kind == OsdPresenter::MovieProfileOn || kind == OsdPresenter::MovieProfileOff)
-    RunAfterDelay(ProfileNoticeMs, formkit::Bind(this, &NoticeSequence::End));
+  if (kind == OsdPresenter::MovieProfileOn || kind == OsdPresenter::MovieProfileOff) EndAfter(ProfileNoticeMs);
 }
 
-void NoticeSequence::End(formkit::TObject*) {
-  FlashOsdForm->SetMovieEvent(formkit::Bind(this, &NoticeSequence::StartFade));
-  OsdPresenter::Instance()->EndMovie();
-}
-
-void NoticeSequence::StartFade(formkit::TObject*) { StartMaskFanout(); }
+void NoticeSequence::SendClosingCommand() { OsdPresenter::Instance()->EndMovie(); }

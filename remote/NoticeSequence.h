@@ -1,13 +1,12 @@
 // NoticeSequence: the one-shot notices (profile on, profile off, power-saving auto
 // mode, warning), which close by themselves: after a fixed time, or for the profile
-// notices 2000 ms after their movie first called back. Closing registers the
-// fade-out as the movie event and sends the movie "end"; the movie's call-back then
-// starts the fade.
+// notices 2000 ms after their movie first called back. They end with "end"
+// (OverlaySequence).
 #pragma once
 
-#include "formkit/Object.h"
+#include "remote/OverlaySequence.h"
 
-class NoticeSequence {
+class NoticeSequence final : public OverlaySequence {
  public:
   static NoticeSequence* Instance();
 
@@ -27,6 +26,5 @@ class NoticeSequence {
  private:
   NoticeSequence() = default;
 
-  void End(formkit::TObject* sender);
-  void StartFade(formkit::TObject* sender);
+  void SendClosingCommand() override;
 };

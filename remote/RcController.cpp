@@ -1,6 +1,7 @@
 #include "remote/RcController.h"
 
 #include "oc/Config.h"
+#include "remote/DisplayWiring.h"
 #include "remote/OsdMask.h"
 #include "remote/RcWait.h"
 
@@ -34,6 +35,7 @@ RcController* RcController::Instance() {
 }
 
 void RcController::Start() {
+  WireDisplay(formkit::Bind(this, &RcController::OnOsdTimeout), formkit::Bind(this, &RcController::OnFadeDone));
   OsdMask::Instance()->Reset();
   RcWait::Instance()->ResetAll();
   // The idle state needs no entering.

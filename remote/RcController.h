@@ -13,9 +13,10 @@ public:
   void Start();
   // Every button message of the main window; handled is false only for unknown codes.
   void HandleButton(unsigned code, bool& handled);
-  // The overlay form's hide timer expired (the form has stopped it already).
+  // The overlay form's hide timer expired (the form has stopped it already);
+  // installed as the display's hide-timeout event by Start.
   void OnOsdTimeout();
-  // The fade-out has ended the display.
+  // The fade-out has ended the display; installed as its end by Start.
   void OnFadeDone();
 
 private:

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "formkit/Object.h"
-#include "remote/RcState.h"
+#include "remote/RcCompanionState.h"
 
-class RcDigit : public RcState {
+class RcDigit : public RcCompanionState {
  public:
   static RcDigit* Instance();
   void Enter() override;
@@ -17,14 +17,11 @@ class RcDigit : public RcState {
   void OnFadeDone() override;
 
  private:
-  RcDigit() = default;
+  RcDigit();
   // Both step buttons: `up` chooses the direction.
   void Step(bool up);
-  // Shows the warning for a companion that cannot take the setting; locks the visit.
-  void Warn(const char* title, const char* key);
   // The companion has answered the commit, or has been given up on.
   void OnCommitted(formkit::TObject* sender);
 
-  bool m_locked = false;   // further step presses are ignored
   bool m_changed = false;  // a step was made in this visit: commit at the end
 };

@@ -2,11 +2,10 @@
 
 #include "oc/OcEngine.h"
 #include "oc/QpsEngine.h"
-#include "remote/CompanionDetection.h"
 #include "remote/NoticeSequence.h"
 #include "remote/OsdMask.h"
 #include "remote/RcWait.h"
-#include "remote/StateText.h"
+#include "remote/StateWarnings.h"
 
 #include <windows.h>
 
@@ -29,76 +28,55 @@ std::string FormatNoticeText(const std::string& text, int frequencyMHz, unsigned
 }
 
 namespace {
-// What tells the three profile buttons apart.
-struct ProfileButton {
-  int number;           // in requests and the profile configuration: 1 A, 2 B, 3 C
-  uint32_t activeCode;  // in the active-profile firmware item: 1 A, 2 B, 4 C
-  const char* onKey;
-  const char* offKey;
-};
 
-constexpr ProfileButton ButtonA{1, 1, "ProfileAOn", "ProfileAOff"};
-constexpr ProfileButton ButtonB{2, 2, "ProfileBOn", "ProfileBOff"};
-constexpr ProfileButton ButtonC{3, 4, "ProfileCOn", "ProfileCOff"};
-
-constexpr int CompanionWarningMs = 3000;
 constexpr int BelowDefaultWarningMs = 5000;
 
 std::string Label(const char* key, uint32_t frequency) {
   return FormatNoticeText(StateText(key), static_cast<int>(frequency), CP_ACP);
 }
 
-// The whole visit happens here: one notice, and the request that goes with it.
-void EnterProfile(const ProfileButton& button) {
+}  // namespace
+
+void RcProfile::Enter() {
   const std::string title = StateText("Warning");
   OsdMask::Instance()->Prepare();
-  NoticeSequence* notice = NoticeSequence::Instance();
-  if (!IsOcCompanionInstalled()) {
-    notice->ShowNoticeWarning(title.c_str(), StateText("ZentrikZIRInstall").c_str(), CompanionWarningMs);
+  if (const char* problem = OcCompanionProblem()) {
+    ShowStateWarning(title, problem);
     return;
   }
   OcEngine* engine = OcEngine::Instance();
-  if (!engine->FindHelperWindow() || !IsOcCompanionRunning()) {
-    notice->ShowNoticeWarning(title.c_str(), StateText("ZentrikZIRNotRun").c_str(), CompanionWarningMs);
-    return;
-  }
-  if (engine->IsProfileActive(button.activeCode)) {
-    const std::string label = Label(button.offKey, engine->DefaultFrequency());
+  NoticeSequence* notice = NoticeSequence::Instance();
+  if (engine->IsProfileActive(m_button.activeCode)) {
+    const std::string label = Label(m_button.offKey, engine->DefaultFrequency());
     notice->ShowNoticeProfileOff(label.c_str());
     engine->RequestProfileOff();
     return;
   }
-  if (engine->IsAtLeastDefault(button.number)) {
+  if (engine->IsAtLeastDefault(m_button.number)) {
     // The power-saving companion goes to its level 1 before a profile is applied.
     QpsEngine* qps = QpsEngine::Instance();
     if (qps->FindEngineWindow()) qps->PostMode(1);
-    const std::string label = Label(button.onKey, engine->ProfileFrequency(button.number));
+    const std::string label = Label(m_button.onKey, engine->ProfileFrequency(m_button.number));
     notice->ShowNoticeProfileOn(label.c_str());
-    engine->RequestProfile(button.number);
+    engine->RequestProfile(m_button.number);
     return;
   }
-  notice->ShowNoticeWarning(title.c_str(), StateText("OcWarn").c_str(), BelowDefaultWarningMs);
+  ShowStateWarning(title, "OcWarn", BelowDefaultWarningMs);
 }
 
-}  // namespace
+void RcProfile::OnFadeDone() { ChangeState(RcWait::Instance()); }
 
 RcProfileA* RcProfileA::Instance() {
   static RcProfileA* instance = new RcProfileA;
   return instance;
 }
-void RcProfileA::Enter() { EnterProfile(ButtonA); }
-void RcProfileA::OnFadeDone() { ChangeState(RcWait::Instance()); }
 
 RcProfileB* RcProfileB::Instance() {
   static RcProfileB* instance = new RcProfileB;
   return instance;
 }
-void RcProfileB::Enter() { EnterProfile(ButtonB); }
-void RcProfileB::OnFadeDone() { ChangeState(RcWait::Instance()); }
 
 RcProfileC* RcProfileC::Instance() {
   static RcProfileC* instance = new RcProfileC;
   return instance;
 }
-void RcProfileC::Enter() { EnterProfile(ButtonC); }
-void RcProfileC::OnFadeDone() { ChangeState(RcWait::Instance()); }

@@ -1,24 +1,12 @@
 #include "remote/RcQPSManual.h"
 
 #include "oc/QpsEngine.h"
-#include "remote/CompanionDetection.h"
 #include "remote/LevelSequence.h"
-#include "remote/NoticeSequence.h"
-#include "remote/OsdMask.h"
 #include "remote/RcWait.h"
-#include "remote/StateText.h"
-
-#include <string>
+#include "remote/StateWarnings.h"
 
 namespace {
 constexpr int HighestLevel = 3;
-
-// The warning key when the power-saving companion cannot take a level, else null.
-const char* QpsCompanionProblem() {
-  if (!IsQPSCompanionInstalled()) return "QPSInstall";
-  if (!QpsEngine::Instance()->FindEngineWindow()) return "QPSNotRun";
-  return nullptr;
-}
 }  // namespace
 
 RcQPSManual* RcQPSManual::Instance() {
@@ -26,36 +14,22 @@ RcQPSManual* RcQPSManual::Instance() {
   return instance;
 }
 
-void RcQPSManual::Warn(const char* title, const char* key) {
-  NoticeSequence::Instance()->ShowNoticeWarning(title, StateText(key).c_str(), StateWarningMs);
-  m_locked = true;
-}
+RcQPSManual::RcQPSManual() : RcCompanionState(&QpsCompanionProblem) {}
 
 void RcQPSManual::Enter() {
-  const std::string title = StateText("Warning");
-  OsdMask::Instance()->Prepare();
-  if (const char* problem = QpsCompanionProblem()) {
-    Warn(title.c_str(), problem);
-    return;
-  }
-  m_locked = false;
+  if (!BeginVisit()) return;
   m_level = QpsEngine::Instance()->ReadMode();
   LevelSequence::Instance()->Show(m_level);
 }
 
 void RcQPSManual::OnQPSManual() {
-  const std::string title = StateText("Warning");
-  if (m_locked) return;
-  if (const char* problem = QpsCompanionProblem()) {
-    Warn(title.c_str(), problem);
-    return;
-  }
+  if (!AcceptPress()) return;
   m_level = m_level >= HighestLevel ? 0 : m_level + 1;
   LevelSequence::Instance()->Update(m_level);
 }
 
 void RcQPSManual::OnOsdTimeout() {
-  m_locked = true;
+  Lock();
   LevelSequence::Instance()->ScheduleEnd();
 }
 

@@ -3,9 +3,9 @@
 // companion once the display has timed out and faded.
 #pragma once
 
-#include "remote/RcState.h"
+#include "remote/RcCompanionState.h"
 
-class RcQPSManual : public RcState {
+class RcQPSManual : public RcCompanionState {
  public:
   static RcQPSManual* Instance();
   void Enter() override;
@@ -14,14 +14,11 @@ class RcQPSManual : public RcState {
   void OnFadeDone() override;
 
  private:
-  RcQPSManual() = default;
-  // Shows the warning for a companion that cannot take the level; locks the visit.
-  void Warn(const char* title, const char* key);
+  RcQPSManual();
 
   // 0..3, the level posted at the end of every visit; none (NoLevel, which PostMode
   // posts nothing for) until a visit has shown one, so that a first visit that only
   // warned changes no mode.
   static constexpr int NoLevel = -1;
   int m_level = NoLevel;
-  bool m_locked = false;  // further level presses are ignored
 };

@@ -2,7 +2,7 @@
 
 #include "animplayer/movie/MovieParser.h"
 #include "animplayer/movie/WideText.h"
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@ constexpr DWORD kMaxMovieBytes = kMaxMovieChars * 3;  // UTF-8 takes at most 3 b
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 std::optional<std::wstring> ReadUtf8File(const std::wstring& path) {
-  formkit::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  win32::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};

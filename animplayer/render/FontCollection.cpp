@@ -7,7 +7,7 @@
 namespace animplayer {
 namespace {
 
-FontHandle CreateFace(const std::wstring& family, bool bold) {
+win32::FontHandle CreateFace(const std::wstring& family, bool bold) {
   LOGFONTW font{};
   font.lfHeight = -static_cast<LONG>(kReferenceEm);
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
@@ -15,7 +15,7 @@ FontHandle CreateFace(const std::wstring& family, bool bold) {
   font.lfOutPrecision = OUT_TT_ONLY_PRECIS;
   font.lfQuality = ANTIALIASED_QUALITY;
   wcsncpy_s(font.lfFaceName, LF_FACESIZE, family.c_str(), _TRUNCATE);
-  return FontHandle(CreateFontIndirectW(&font));
+  return win32::FontHandle(CreateFontIndirectW(&font));
 }
 
 bool SameName(const wchar_t* a, const std::wstring& b) {
@@ -76,7 +76,7 @@ std::vector<PathSegment> ParseNativeOutline(const std::vector<uint8_t>& buffer) 
 
 FontCollection::FontCollection(const std::vector<std::wstring>& families, bool bold)
     : m_dc(CreateCompatibleDC(nullptr)) {
-  auto add = [this](FontHandle font) {
+  auto add = [this](win32::FontHandle font) {
     Face face;
     face.font = std::move(font);
     m_faces.push_back(std::move(face));
@@ -86,7 +86,7 @@ FontCollection::FontCollection(const std::vector<std::wstring>& families, bool b
     m_faces.back().metrics = {static_cast<float>(tm.tmAscent), static_cast<float>(tm.tmDescent)};
   };
   for (const std::wstring& family : families) {
-    FontHandle font = CreateFace(family, bold);
+    win32::FontHandle font = CreateFace(family, bold);
     if (!font || !m_dc) continue;
     // The font mapper substitutes a missing face silently; only the face we asked
     // for counts.

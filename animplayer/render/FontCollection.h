@@ -8,7 +8,7 @@
 
 #include "animplayer/movie/Movie.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace animplayer {
-
-using FontHandle = formkit::UniqueHandle<HFONT, DeleteObject>;
 
 constexpr float kReferenceEm = 256;  // pixels per em of the outlines
 
@@ -54,7 +52,7 @@ class FontCollection {
 
  private:
   struct Face {
-    FontHandle font;
+    win32::FontHandle font;
     FaceMetrics metrics;
     std::map<wchar_t, Glyph> glyphs;
   };
@@ -64,7 +62,7 @@ class FontCollection {
 
   // The faces outlive the context they are selected into: the context goes first.
   std::vector<Face> m_faces;
-  formkit::MemoryDcHandle m_dc;
+  win32::MemoryDcHandle m_dc;
   std::map<wchar_t, size_t> m_faceOf;
   size_t m_selected = SIZE_MAX;
   std::mutex m_lock;  // the device context and the two caches

@@ -12,33 +12,17 @@ uint32_t __stdcall ReadFromFile(void* context, void* buffer, uint32_t count) {
   return ReadFile(static_cast<HANDLE>(context), buffer, count, &read, nullptr) ? read : 0;
 }
 
-// The decoded picture's rows, freed by the library on every path.
-class DecodedPicture {
- public:
-  explicit DecodedPicture(HANDLE file) : m_ok(ReadPngEx(&m_data, ReadFromFile, file) != 0) {}
-  DecodedPicture(const DecodedPicture&) = delete;
-  DecodedPicture& operator=(const DecodedPicture&) = delete;
-  ~DecodedPicture() {
-    if (m_ok) FreePngData(&m_data);
-  }
-  bool IsValid() const { return m_ok; }
-  const PngData& Data() const { return m_data; }
-
- private:
-  PngData m_data{};
-  bool m_ok;
-};
-
 }  // namespace
 
 std::unique_ptr<SmokeOverlay> SmokeOverlay::Create(const std::wstring& picturePath, BYTE opacity) {
-  formkit::FileHandle file(
+  win32::FileHandle file(
       CreateFileW(picturePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return nullptr;
-  DecodedPicture picture(file.Get());
-  if (!picture.IsValid()) return nullptr;
+  PngData d{};
+  if (!ReadPngEx(&d, ReadFromFile, file.Get())) return nullptr;
+  // The decoded rows go back to the library on every path.
+  const win32::ScopeExit freeRows([&] { FreePngData(&d); });
   std::unique_ptr<SmokeOverlay> overlay(new SmokeOverlay());
-  const PngData& d = picture.Data();
   overlay->m_width = static_cast<int>(d.width);
   overlay->m_height = static_cast<int>(d.height);
   overlay->m_pixels.resize(static_cast<size_t>(d.width) * d.height * 4);

@@ -3,7 +3,7 @@
 // movies' player windows on top of it.
 #pragma once
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -29,7 +29,7 @@ class SmokeOverlay {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
 
-  formkit::WindowHandle m_window;
+  win32::WindowHandle m_window;
   int m_width = 0, m_height = 0;
   std::vector<uint8_t> m_pixels;  // bottom-up 32-bit rows of the picture
 };

@@ -5,12 +5,15 @@
 #include "animplayer/movie/MoviePlayback.h"
 #include "animplayer/tests/TestFiles.h"
 
-#include "formkit/Handle.h"
+#include "tests/support/CallerTrace.h"
+#include "tests/support/Waiting.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <source_location>
 #include <thread>
 
 namespace animplayer {
@@ -37,33 +40,6 @@ void __stdcall RecordCall(uintptr_t, uintptr_t, uintptr_t, uintptr_t) {
   if (g_calls.destroyOnCall != nullptr) DestroyWindow(std::exchange(g_calls.destroyOnCall, nullptr));
 }
 
-// Pumps this thread's messages until `done` or the time-out; true if done.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-  }
-}
-
-void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
-}
-
-double NowMs() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 // The overlay form's stand-in: a plain visible top-level window owning the players.
 class HostWindow {
  public:
@@ -82,7 +58,7 @@ class HostWindow {
   HWND Get() const { return m_window.Get(); }
 
  private:
-  formkit::WindowHandle m_window;
+  win32::WindowHandle m_window;
 };
 
 class Bstr {
@@ -183,23 +159,24 @@ const std::vector<ContractCase>& ContractCases() {
   return cases;
 }
 
-void RunSteps(HWND player, const std::vector<Step>& steps, const Movie* movie) {
+void RunSteps(HWND player, const std::vector<Step>& steps, const Movie* movie, std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.argument, step.argument + wcslen(step.argument)));
     const int before = g_calls.count;
-    const double sent = NowMs();
+    const double sent = zrtest::NowMs();
     ASSERT_EQ(Send(player, step.function, step.argument), 1);
     if (step.callsAfter > before) {
-      ASSERT_TRUE(PumpUntil([&] { return g_calls.count >= step.callsAfter; }, kArrivalTimeoutMs));
-      const double waited = NowMs() - sent;
+      ASSERT_TRUE(zrtest::WaitUntil([&] { return g_calls.count >= step.callsAfter; }, kArrivalTimeoutMs));
+      const double waited = zrtest::NowMs() - sent;
       const uint32_t animation = movie == nullptr ? kFallbackAnimationMs : movie->TimelineFor(*step.closes)->durationMs;
       EXPECT_GE(waited, animation) << "the call comes after the animation it closes";
     } else {
-      PumpFor(std::wstring_view(step.function) == L"externalCommand" ? kQuietMs : kSettleMs);
+      zrtest::PumpFor(std::wstring_view(step.function) == L"externalCommand" ? kQuietMs : kSettleMs);
     }
     EXPECT_EQ(g_calls.count, step.callsAfter);
   }
-  PumpFor(kQuietMs);
+  zrtest::PumpFor(kQuietMs);
   EXPECT_EQ(g_calls.count, steps.back().callsAfter) << "and no call beyond them";
   EXPECT_EQ(g_calls.thread, GetCurrentThreadId()) << "calls come on the thread that made the player";
   EXPECT_FALSE(g_calls.duringCallFunction) << "never from inside flash_callFunction";
@@ -252,10 +229,10 @@ TEST_F(PlayerTest, FindsMoviesThroughTheHostsDoubledSlashes) {
   // With the movie found, the call waits for its real closing animation, longer
   // than a missing movie's. The animation starts inside the send, so the wait is
   // measured from before it (on the player's own clock).
-  const double sent = NowMs();
+  const double sent = zrtest::NowMs();
   ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
-  ASSERT_TRUE(PumpUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
-  EXPECT_GE(NowMs() - sent, LoadMovie(folder + L"Resource\\QPSAuto.swf").movie->TimelineFor(TimelineKind::End)->durationMs);
+  ASSERT_TRUE(zrtest::WaitUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
+  EXPECT_GE(zrtest::NowMs() - sent, LoadMovie(folder + L"Resource\\QPSAuto.swf").movie->TimelineFor(TimelineKind::End)->durationMs);
   DestroyWindow(player);
 }
 
@@ -300,7 +277,7 @@ TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {
 
   // Shown the way the host shows it: without SWP_NOACTIVATE.
   ASSERT_TRUE(SetWindowPos(player, nullptr, 460, 372, 400, 650, SWP_NOZORDER | SWP_SHOWWINDOW));
-  PumpFor(100);
+  zrtest::PumpFor(100);
   EXPECT_TRUE(IsWindowVisible(player));
   RECT r{};
   GetWindowRect(player, &r);
@@ -334,7 +311,7 @@ TEST_F(PlayerTest, RefusesWhatIsNotAPlayerOrNotARequest) {
   args.request = tooLong.Get();
   EXPECT_EQ(flash_callFunction(player, args), 0);
   EXPECT_EQ(Send(player, L"changeLabel", L"fine"), 1);
-  PumpFor(200);
+  zrtest::PumpFor(200);
   EXPECT_EQ(g_calls.count, 0);
 }
 
@@ -347,7 +324,7 @@ TEST_F(PlayerTest, RequestsFromAnotherThreadRunOnThePlayersThread) {
     result = Send(player, L"externalCommand", L"in");
     finished = true;
   });
-  const bool arrived = PumpUntil([&] { return finished && g_calls.count == 1; }, kArrivalTimeoutMs);
+  const bool arrived = zrtest::WaitUntil([&] { return finished && g_calls.count == 1; }, kArrivalTimeoutMs);
   worker.join();
   ASSERT_TRUE(arrived);
   EXPECT_EQ(result, 1);
@@ -360,10 +337,10 @@ TEST_F(PlayerTest, StopHoldsTheAnimationAndPlayResumesIt) {
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(flash_stop(player), 1);
   ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
-  PumpFor(kQuietMs);
+  zrtest::PumpFor(kQuietMs);
   EXPECT_EQ(g_calls.count, 0) << "a stopped player's time stands still";
   EXPECT_EQ(flash_play(player), 1);
-  EXPECT_TRUE(PumpUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
+  EXPECT_TRUE(zrtest::WaitUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
   DestroyWindow(player);
 }
 
@@ -373,8 +350,8 @@ TEST_F(PlayerTest, AHostThatDestroysThePlayerFromItsCallBackIsSafe) {
   ASSERT_EQ(Send(player, L"externalCommand", L"show"), 1);
   ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);  // cuts the show short: two calls due together
   g_calls.destroyOnCall = player;
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(player); }, kArrivalTimeoutMs));
-  PumpFor(200);
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return !IsWindow(player); }, kArrivalTimeoutMs));
+  zrtest::PumpFor(200);
   EXPECT_EQ(g_calls.count, 1) << "nothing is delivered for a player that is gone";
 }
 

@@ -1,6 +1,6 @@
 #include "animplayer/tests/TestFiles.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -21,7 +21,7 @@ ScratchFile::ScratchFile(const std::wstring& name, const std::string& content) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   m_path = std::wstring(temp) + name;
-  formkit::FileHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::FileHandle file(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (file) WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "app/PreRunChecks.h"
 #include "plinth/System/Source/KvMultiLang.h"
 #include "tests/support/MessageBoxWatcher.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -16,20 +17,20 @@ namespace {
 constexpr char RunOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 void RemoveRebootMarker() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-  RegDeleteValueA(key, "MBAP_REBOOT");
-  RegCloseKey(key);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RunOnceKey, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+  const win32::RegistryKey key(opened);
+  RegDeleteValueA(key.Get(), "MBAP_REBOOT");
 }
 
 bool WriteRebootMarker(DWORD type, const std::string& bytes) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RunOnceKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+  HKEY created = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, RunOnceKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &created, nullptr) !=
       ERROR_SUCCESS)
     return false;
-  const LONG result = RegSetValueExA(key, "MBAP_REBOOT", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+  const win32::RegistryKey key(created);
+  const LONG result = RegSetValueExA(key.Get(), "MBAP_REBOOT", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                      static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }
 

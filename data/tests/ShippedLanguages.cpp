@@ -1,9 +1,9 @@
 #include "data/tests/ShippedLanguages.h"
 
-#include "plinth/tests/TestFolder.h"
+#include "win32/ProgramPath.h"
 
 namespace data::test {
 
-std::string DistLangFiles() { return plinth::test::TestProgramFolder() + "..\\dist\\LangFiles"; }
+std::string DistLangFiles() { return win32::ProgramFolder() + "..\\dist\\LangFiles"; }
 
 }  // namespace data::test

@@ -5,6 +5,7 @@
 #include "formkit/Screen.h"
 #include "formkit/Timer.h"
 #include "formkit/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,7 @@ TEST_F(ApplicationTest, AnExceptionOfAMessageOrATimerIsShownAndHandlingGoesOn) {
       MessageBoxCloser closer;
       PostMessageA(form.Handle(), TThrowingForm::ThrowMessage, 0, 0);
       PostMessageA(form.Handle(), TThrowingForm::CountMessage, 0, 0);
-      ASSERT_TRUE(test::PumpUntil([&] { return form.counted == before + 1; })) << "the next message is handled";
+      ASSERT_TRUE(zrtest::WaitUntil([&] { return form.counted == before + 1; }, 5000)) << "the next message is handled";
       EXPECT_EQ(closer.seen.text, c.shown);
       EXPECT_EQ(closer.seen.caption, Application()->Title());
       EXPECT_TRUE(closer.seen.errorIcon);
@@ -235,7 +236,7 @@ TEST_F(ApplicationTest, AnExceptionOfAMessageOrATimerIsShownAndHandlingGoesOn) {
   TTimer timer(nullptr);
   timer.SetInterval(30);
   timer.SetOnTimer(Bind(&handler, &ThrowingOnce::OnTimer));
-  ASSERT_TRUE(test::PumpUntil([&] { return handler.ticks >= 3; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return handler.ticks >= 3; }, 5000));
   EXPECT_EQ(closer.seen.text, "Cannot create thread");
 }
 

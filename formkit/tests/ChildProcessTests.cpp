@@ -1,7 +1,9 @@
 // Behaviour seen from outside a process: the always-on assertion and a clean end
 // with Synchronize calls pending.
-#include "formkit/Handle.h"
 #include "formkit/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +13,12 @@ namespace formkit {
 namespace {
 
 struct Child {
-  KernelHandle process;
+  win32::KernelHandle process;
   DWORD id = 0;
 };
 
 Child StartProbe(const std::string& mode) {
-  std::string commandLine = "\"" + test::TestFolder() + "formkit_probe.exe\" " + mode;
+  std::string commandLine = "\"" + win32::ProgramFolder() + "formkit_probe.exe\" " + mode;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -43,7 +45,7 @@ TEST(ChildProcess, FailedAssertionShowsWhereAndEndsTheProcessAbnormally) {
   Child child = StartProbe("assert");
   ASSERT_TRUE(child.process);
   test::MessageBoxInfo box;
-  ASSERT_TRUE(test::PumpUntil([&] { return (box = test::FindMessageBox(child.id)).window != nullptr; }, 20000));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return (box = test::FindMessageBox(child.id)).window != nullptr; }, 20000));
   EXPECT_NE(box.text.find("two + 1 == 2"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("formkit/tests/Probe.cpp"), std::string::npos) << box.text;
   EXPECT_NE(box.text.find("Line: "), std::string::npos) << box.text;

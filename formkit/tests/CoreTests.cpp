@@ -1,6 +1,5 @@
-// Closures, component ownership and owning handles.
+// Closures and component ownership.
 #include "formkit/Closure.h"
-#include "formkit/Handle.h"
 #include "formkit/Object.h"
 
 #include <gtest/gtest.h>
@@ -110,28 +109,6 @@ TEST(Component, DeletedComponentLeavesItsOwner) {
   ASSERT_EQ(owner.ComponentCount(), 1);
   EXPECT_EQ(owner.Component(0), second);
   EXPECT_EQ(second->Owner(), &owner);
-}
-
-TEST(UniqueHandle, NullAndInvalidKindsAreDistinct) {
-  FileHandle missing(CreateFileA("Z:\\no\\such\\file.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  EXPECT_FALSE(missing);
-  EXPECT_EQ(missing.Get(), INVALID_HANDLE_VALUE);
-  KernelHandle none;
-  EXPECT_FALSE(none);
-  EXPECT_EQ(none.Get(), nullptr);
-}
-
-TEST(UniqueHandle, ClosesOnResetAndMovesOwnership) {
-  KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-  ASSERT_TRUE(event);
-  HANDLE raw = event.Get();
-  KernelHandle moved(std::move(event));
-  EXPECT_FALSE(event);
-  EXPECT_EQ(moved.Get(), raw);
-  DWORD flags = 0;
-  EXPECT_TRUE(GetHandleInformation(raw, &flags));
-  moved.Reset();
-  EXPECT_FALSE(GetHandleInformation(raw, &flags)) << "the handle should be closed";
 }
 
 }  // namespace

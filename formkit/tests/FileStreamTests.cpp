@@ -1,6 +1,5 @@
 // The read-only file stream and its file-open error.
 #include "formkit/Exception.h"
-#include "formkit/FilePath.h"
 #include "formkit/FileStream.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,7 @@ class TempFile {
     char name[MAX_PATH];
     GetTempFileNameA(folder, "fks", 0, name);
     m_path = name;
-    FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::FileHandle file(CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   }
@@ -56,7 +55,7 @@ TEST(FileStream, UnopenableFileRaisesTheFileOpenErrorWithItsPath) {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
   TempFile locked("y");
-  FileHandle exclusive(CreateFileA(locked.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  win32::FileHandle exclusive(CreateFileA(locked.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(exclusive);
   const struct {
     const char* name;
@@ -77,21 +76,6 @@ TEST(FileStream, UnopenableFileRaisesTheFileOpenErrorWithItsPath) {
       EXPECT_STREQ(general.what(), error.Message().c_str()) << c.name;
     }
   }
-}
-
-TEST(FilePath, ExtractFilePathKeepsTheFolderWithItsDelimiter) {
-  const struct {
-    const char* path;
-    const char* folder;
-  } cases[] = {
-      {"C:\\Tools\\ZentrikRemote.exe", "C:\\Tools\\"},
-      {"C:ZentrikRemote.exe", "C:"},
-      {"\\\\server\\share\\a.exe", "\\\\server\\share\\"},
-      {"ZentrikRemote.exe", ""},
-      {"C:\\Tools\\", "C:\\Tools\\"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
 }
 
 }  // namespace

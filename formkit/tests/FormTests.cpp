@@ -3,6 +3,7 @@
 #include "formkit/Application.h"
 #include "formkit/Form.h"
 #include "formkit/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -294,10 +295,10 @@ TEST(Form, InvalidateBringsAPaintMessage) {
   form.addExStyle = WS_EX_NOACTIVATE;
   form.SetBounds(0, 0, 64, 64);
   form.SetVisible(true);
-  ASSERT_TRUE(test::PumpUntil([&] { return CountOf(form.dispatched, WM_PAINT) > 0; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return CountOf(form.dispatched, WM_PAINT) > 0; }, 5000));
   form.dispatched.clear();
   form.Invalidate();
-  EXPECT_TRUE(test::PumpUntil([&] { return CountOf(form.dispatched, WM_PAINT) > 0; }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return CountOf(form.dispatched, WM_PAINT) > 0; }, 5000));
 }
 
 TEST(Form, WindowGoesWithTheFormAndMayBeDestroyedFromOutside) {

@@ -141,9 +141,9 @@ class ClientCapture {
     m_target.SetPixelFormat(pf32bit);
     m_target.SetSize(width, height);
     HDC screen = GetDC(nullptr);
-    MemoryDcHandle dc(CreateCompatibleDC(screen));
+    win32::MemoryDcHandle dc(CreateCompatibleDC(screen));
     ReleaseDC(nullptr, screen);
-    SelectionGuard selected(dc.Get(), m_target.Handle());
+    win32::SelectionGuard selected(dc.Get(), m_target.Handle());
     SendMessageA(form.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.Get()), PRF_CLIENT);
   }
   // Blue, green, red of one pixel as 0xRRGGBB.

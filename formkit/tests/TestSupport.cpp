@@ -1,26 +1,10 @@
 #include "formkit/tests/TestSupport.h"
 
+#include "tests/support/MessageBoxWatcher.h"
+
 namespace formkit::test {
 
 namespace {
-struct Search {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<Search*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (owner == search->processId && std::string(className) == "#32770" && IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL CALLBACK FindErrorIcon(HWND child, LPARAM parameter) {
   char className[32] = {};
   GetClassNameA(child, className, sizeof className);
@@ -33,19 +17,13 @@ BOOL CALLBACK FindErrorIcon(HWND child, LPARAM parameter) {
 }  // namespace
 
 MessageBoxInfo FindMessageBox(DWORD processId) {
-  Search search{processId, nullptr};
-  EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
   MessageBoxInfo info;
-  if (!search.found) return info;
-  info.window = search.found;
-  char text[2048] = {};
-  GetWindowTextA(search.found, text, sizeof text);
-  info.caption = text;
-  text[0] = 0;
-  // The message text is the static control with id 0xFFFF, on Windows as on Wine.
-  GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
-  info.text = text;
-  EnumChildWindows(search.found, &FindErrorIcon, reinterpret_cast<LPARAM>(&info.errorIcon));
+  info.window = zrtest::FindMessageBox(processId);
+  if (!info.window) return info;
+  info.caption = zrtest::WindowText(info.window);
+  // The message text is a static control of its own, on Windows as on Wine.
+  if (HWND text = GetDlgItem(info.window, zrtest::MessageTextId)) info.text = zrtest::WindowText(text);
+  EnumChildWindows(info.window, &FindErrorIcon, reinterpret_cast<LPARAM>(&info.errorIcon));
   return info;
 }
 

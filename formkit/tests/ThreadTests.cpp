@@ -97,7 +97,7 @@ TEST(Thread, FreeOnTerminateDeletesItselfAtTheEnd) {
     void Execute() override {}
     HANDLE m_deleted;
   };
-  KernelHandle deleted(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  win32::KernelHandle deleted(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   auto* thread = new TSelfFreeing(deleted.Get());
   thread->SetFreeOnTerminate(true);
   thread->Resume();
@@ -171,7 +171,7 @@ TEST(Thread, SynchronizeIsServedWhileTheMainThreadIsInAModalMessageBox) {
 TEST(Thread, SynchronizeWaitsForTheMainThreadToWakeFromSleep) {
   bool ran = false, ranDuringSleep = false;
   ULONGLONG sleepEnded = 0, ranAt = 0;
-  KernelHandle aboutToCall(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  win32::KernelHandle aboutToCall(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   std::unique_ptr<TLambdaThread> worker;
   ASSERT_TRUE(RunLoop([&] {
     worker = std::make_unique<TLambdaThread>([&] {

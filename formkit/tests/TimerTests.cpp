@@ -2,6 +2,7 @@
 // countdown. Timing cases keep margins of half an interval or more.
 #include "formkit/Timer.h"
 #include "formkit/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST(Timer, FiresRepeatedlyWithItselfAsSenderWhileEnabled) {
   EXPECT_EQ(timer.Interval(), 1000u);
   timer.SetInterval(30);
   timer.SetOnTimer(Bind(&ticks, &Ticks::OnTimer));
-  ASSERT_TRUE(test::PumpUntil([&] { return ticks.senders.size() >= 3; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return ticks.senders.size() >= 3; }, 5000));
   EXPECT_EQ(ticks.senders[0], &timer);
   timer.SetEnabled(false);
   const size_t count = ticks.senders.size();
@@ -41,7 +42,7 @@ TEST(Timer, FiresRepeatedlyWithItselfAsSenderWhileEnabled) {
   TTimer later(nullptr);
   later.SetInterval(100);
   later.SetOnTimer(Bind(&markerTarget, &Marker::OnTimer));
-  ASSERT_TRUE(test::PumpUntil([&] { return marker; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return marker; }, 5000));
   EXPECT_EQ(ticks.senders.size(), count);
 }
 
@@ -63,7 +64,7 @@ TEST(Timer, RunsOnlyWithHandlerIntervalAndEnabled) {
     timer.SetEnabled(c.enabled);
     timer.SetInterval(c.interval);
     if (c.handler) timer.SetOnTimer(Bind(&ticks, &Ticks::OnTimer));
-    EXPECT_FALSE(test::PumpUntil([&] { return !ticks.senders.empty(); }, 200)) << c.name;
+    EXPECT_FALSE(zrtest::WaitUntil([&] { return !ticks.senders.empty(); }, 200)) << c.name;
   }
 }
 
@@ -90,11 +91,11 @@ TEST(Timer, ChangesThatRestartTheCountdownAndThoseThatDoNot) {
     timer.SetEnabled(true);
     const ULONGLONG start = GetTickCount64();
     // Half-way through the countdown, make the change.
-    test::PumpUntil([&] { return !ticks.times.empty(); }, Interval / 2);
+    zrtest::WaitUntil([&] { return !ticks.times.empty(); }, Interval / 2);
     ASSERT_TRUE(ticks.times.empty()) << c.name << ": fired early";
     const ULONGLONG changed = GetTickCount64();
     c.change(timer);
-    ASSERT_TRUE(test::PumpUntil([&] { return !ticks.times.empty(); }, 3 * Interval)) << c.name;
+    ASSERT_TRUE(zrtest::WaitUntil([&] { return !ticks.times.empty(); }, 3 * Interval)) << c.name;
     const ULONGLONG fired = ticks.times.front();
     if (c.restarts) {
       EXPECT_GE(fired + Slack, changed + c.newInterval) << c.name << ": fired " << fired - changed
@@ -121,7 +122,7 @@ TEST(Timer, HandlerMayDeleteItsTimer) {
   target.timer = new TTimer(nullptr);
   target.timer->SetInterval(10);
   target.timer->SetOnTimer(Bind(&target, &SelfDeleting::OnTimer));
-  ASSERT_TRUE(test::PumpUntil([&] { return target.calls > 0; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return target.calls > 0; }, 5000));
   EXPECT_EQ(target.calls, 1);
 }
 
@@ -132,7 +133,7 @@ TEST(Timer, DeletedWithItsOwner) {
   timer->SetInterval(10);
   timer->SetOnTimer(Bind(&ticks, &Ticks::OnTimer));
   delete owner;
-  EXPECT_FALSE(test::PumpUntil([&] { return !ticks.times.empty(); }, 150));
+  EXPECT_FALSE(zrtest::WaitUntil([&] { return !ticks.times.empty(); }, 150));
 }
 
 }  // namespace

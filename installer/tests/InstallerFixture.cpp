@@ -1,7 +1,7 @@
 #include "installer/tests/InstallerFixture.h"
 
-#include "formkit/Handle.h"
 #include "tests/support/ChildProgram.h"
+#include "win32/Handles.h"
 
 #include <shlobj.h>
 
@@ -12,8 +12,8 @@ namespace {
 
 void ListFiles(const std::string& root, const std::string& relative, std::vector<std::string>& files) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((root + relative + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const win32::FindHandle search(FindFirstFileA((root + relative + "*").c_str(), &found));
+  if (!search) return;
   do {
     const std::string name = found.cFileName;
     if (name == "." || name == "..") continue;
@@ -22,8 +22,7 @@ void ListFiles(const std::string& root, const std::string& relative, std::vector
     } else {
       files.push_back(relative + name);
     }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
 }
 
 std::vector<std::string> FilesUnder(const std::string& root) {
@@ -44,7 +43,7 @@ void InstallerTest::TearDown() {
   for (int i = 0; i < 4; ++i) {
     HWND window = MainWindow();
     if (!window) break;
-    formkit::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(window)));
+    win32::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(window)));
     if (!process) break;
     TerminateProcess(process.Get(), 1);
     WaitForSingleObject(process.Get(), 10000);
@@ -94,14 +93,15 @@ std::vector<std::string> InstallerTest::ExpectedFiles() {
 
 std::map<std::string, std::string> InstallerTest::UninstallEntry() {
   std::map<std::string, std::string> values;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, UninstallKey, 0, KEY_READ, &opened) != ERROR_SUCCESS) return values;
+  const win32::RegistryKey key(opened);
   for (DWORD index = 0;; ++index) {
     char name[256];
     DWORD nameLength = sizeof name, type = 0;
     BYTE data[2048];
     DWORD size = sizeof data - 1;
-    if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+    if (RegEnumValueA(key.Get(), index, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
     if (type == REG_DWORD) {
       values[name] = std::to_string(*reinterpret_cast<const DWORD*>(data));
     } else {
@@ -109,7 +109,6 @@ std::map<std::string, std::string> InstallerTest::UninstallEntry() {
       values[name] = reinterpret_cast<const char*>(data);
     }
   }
-  RegCloseKey(key);
   return values;
 }
 

@@ -1,12 +1,12 @@
 // The installer and the uninstaller as a user or a deployment tool meets them: a
 // silent install, the installed program started by its logon task, an upgrade over
 // the running program, and a silent uninstall.
-#include "formkit/Handle.h"
 #include "installer/tests/InstallerFixture.h"
 #include "installer/tests/RegisteredTask.h"
 #include "tests/support/FileText.h"
 #include "tests/support/PlayerLogReader.h"
 #include "tests/support/Waiting.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -35,7 +35,7 @@ std::string VersionText(const std::string& file, const char* name) {
 }
 
 std::string ImageOf(DWORD processId) {
-  formkit::KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  win32::KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   char path[MAX_PATH] = {};
   DWORD length = MAX_PATH;
   if (!process || !QueryFullProcessImageNameA(process.Get(), 0, path, &length)) return "";

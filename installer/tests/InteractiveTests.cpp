@@ -1,9 +1,10 @@
 // The installer run by a person: its texts in the language the program would choose,
 // and what it says when something holds the installed files.
-#include "formkit/Handle.h"
 #include "installer/tests/InstallerFixture.h"
 #include "installer/tests/RegisteredTask.h"
 #include "installer/tests/SetupDialogs.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <windows.h>
 
@@ -51,7 +52,7 @@ TEST_F(InstallerTest, SpeaksTheProgramsLanguageAndNamesTheFileThatIsHeld) {
   Install();
   // This process holds one of the installed libraries, as another program might.
   const std::string held = InstallFolder() + "pngio.dll";
-  formkit::ModuleHandle library(LoadLibraryA(held.c_str()));
+  win32::ModuleHandle library(LoadLibraryA(held.c_str()));
   ASSERT_TRUE(library);
 
   std::unique_ptr<ChildProgram> setup = StartSetup();
@@ -82,7 +83,7 @@ TEST_F(InstallerTest, NamesTheRunningProgramThatDoesNotEndAndChangesNothing) {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = "TFormkitForm";
   ASSERT_TRUE(RegisterClassA(&windowClass));
-  formkit::WindowHandle stubborn(CreateWindowExA(0, "TFormkitForm", "Zentrik Remote", WS_POPUP, 0, 0, 10, 10, nullptr,
+  win32::WindowHandle stubborn(CreateWindowExA(0, "TFormkitForm", "Zentrik Remote", WS_POPUP, 0, 0, 10, 10, nullptr,
                                                  nullptr, GetModuleHandleA(nullptr), nullptr));
   ASSERT_TRUE(stubborn);
 
@@ -90,10 +91,8 @@ TEST_F(InstallerTest, NamesTheRunningProgramThatDoesNotEndAndChangesNothing) {
   ASSERT_TRUE(setup);
   const std::vector<DialogSeen> dialogs = AnswerDialogs(*setup, 2, DialogTimeoutMs);
   ASSERT_EQ(dialogs.size(), 2u) << "the wizard, then the message";
-  char self[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
   const std::wstring expected = L"Zentrik Remote (process " + std::to_wstring(GetCurrentProcessId()) + L", " +
-                                Wide(self) + L") did not end within 10 seconds and holds its files.";
+                                Wide(win32::ProgramFile()) + L") did not end within 10 seconds and holds its files.";
   EXPECT_EQ(dialogs[1].text.substr(0, expected.size()), expected);
   EXPECT_EQ(InstalledFiles(), ExpectedFiles()) << "nothing was replaced or removed";
 }

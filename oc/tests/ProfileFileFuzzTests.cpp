@@ -7,6 +7,7 @@
 // ZR_FUZZ_SEED the seed.
 #include "oc/ProfileFiles.h"
 #include "oc/tests/ScratchProfileFolder.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -110,14 +111,13 @@ void Mutate(std::string& file, std::mt19937& random) {
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> files;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  const win32::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+  if (!search) return files;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     std::ifstream in(folder + "\\" + found.cFileName, std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
   return files;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "oc/ProfileFiles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -44,8 +45,8 @@ class ScratchProfileFolder {
  private:
   static void Empty(const std::string& folder) {
     WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const win32::FindHandle search(FindFirstFileA((folder + "*").c_str(), &entry));
+    if (!search) return;
     do {
       const std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
@@ -57,8 +58,7 @@ class ScratchProfileFolder {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
       }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &entry));
   }
 
   std::string m_path;

@@ -2,9 +2,10 @@
 // real windows, with the recording player library in place of flashobj.dll.
 #include "osd/Flashosd.h"
 #include "osd/PngReader.h"
-#include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
+#include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "tests/support/Waiting.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class FlashOsdFormTest : public ::testing::Test {
  protected:
   FlashOsdFormTest() : player(RecordingPlayer::Instance()), form(std::make_unique<TFlashOsdForm>(nullptr)) {
     player.Clear();
-    osdtest::ResetController();
+    osdtest::RecordDisplayEvents();
   }
 
   void LoadSixMovies() {
@@ -119,7 +120,7 @@ TEST_F(FlashOsdFormTest, ASeventeenthMovieOrAKnownKeyMakesNoPlayer) {
   form->LoadMovie("movie3", "y.swf", 100, 100);
   EXPECT_EQ(player.creations.size(), 16u);
   EXPECT_EQ(form->FindSlot("movie16"), -1);
-  EXPECT_EQ(form->Slot(3).path, MoviePath(ProgramFolder(), "x.swf"));
+  EXPECT_EQ(form->Slot(3).path, MoviePath(win32::ProgramFolder(), "x.swf"));
 }
 
 TEST(MoviePlacement, CentresAcrossAndAThirdOfAMovieAboveTheMiddle) {
@@ -196,7 +197,7 @@ TEST(MoviePath, IsTheProgramFolderWithDoubledForwardSlashes) {
 TEST_F(FlashOsdFormTest, TheLibraryGetsTheMoviePathBesideTheProgram) {
   form->LoadMovie("QPSAuto", "QPSAuto.swf", 400, 650);
   ASSERT_EQ(player.creations.size(), 1u);
-  const std::string folder = ProgramFolder();
+  const std::string folder = win32::ProgramFolder();
   ASSERT_EQ(folder.back(), '\\');
   EXPECT_EQ(player.creations[0].path, std::wstring(folder.begin(), folder.end()) + L"//Resource//QPSAuto.swf");
   EXPECT_EQ(form->Slot(0).path, player.creations[0].path);
@@ -284,7 +285,7 @@ TEST_F(FlashOsdFormTest, EachSendGoesToTheCurrentMovieAsItsExactRequest) {
     form->HideCurrent();
     player.Clear();
     c.send(*form);
-    const ULONGLONG returned = osdtest::NowMs();
+    const double returned = zrtest::NowMs();
     ASSERT_EQ(player.requests.size(), 1u);
     EXPECT_EQ(player.requests[0].text, c.expected);
     EXPECT_EQ(player.requests[0].player, PlayerOf(3)->Handle());
@@ -317,14 +318,14 @@ TEST_F(FlashOsdFormTest, RequestsReachTheMovieInTheAnsiCodePage) {
   EXPECT_EQ(player.requests[0].text, text);
 }
 
-TEST_F(FlashOsdFormTest, TheTimerStopsItselfAndHandsTheTimeOutToTheController) {
+TEST_F(FlashOsdFormTest, TheTimerStopsItselfAndHandsTheTimeOutToTheInstalledEvent) {
   form->Timer->SetInterval(30);
   form->Timer->SetEnabled(true);
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::Controller().osdTimeouts > 0; }));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return osdtest::RecordedEvents().hideTimeouts > 0; }, 10000));
   EXPECT_FALSE(form->Timer->Enabled());
-  EXPECT_EQ(osdtest::Controller().osdTimeoutThread, GetCurrentThreadId());
-  osdtest::PumpFor(150);
-  EXPECT_EQ(osdtest::Controller().osdTimeouts, 1);
+  EXPECT_EQ(osdtest::RecordedEvents().hideTimeoutThread, GetCurrentThreadId());
+  zrtest::PumpFor(150);
+  EXPECT_EQ(osdtest::RecordedEvents().hideTimeouts, 1);
 }
 
 }  // namespace

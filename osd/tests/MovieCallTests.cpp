@@ -1,10 +1,12 @@
 // What a movie's call-back does in each MovieState, on the overlay form as
-// start-up leaves it, with the real sequences behind it.
+// start-up leaves it, with the display's events recorded where the state machine
+// installs its own.
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
+#include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/DisplayWorld.h"
 #include "osd/tests/support/EventRecorder.h"
-#include "osd/tests/support/Pump.h"
+#include "osd/tests/support/FreshProcess.h"
 #include "osd/tests/support/RecordingPlayer.h"
 #include "tests/support/MessageBoxWatcher.h"
 
@@ -13,13 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
 
 using osdtest::EventRecorder;
-using osdtest::ExternalCommand;
+using osdtest::RecordedEvents;
 using osdtest::RecordingPlayer;
 
 class MovieCallTest : public ::testing::Test {
@@ -32,54 +33,47 @@ class MovieCallTest : public ::testing::Test {
     player.Clear();
   }
 
-  // The notice sequence ends the profile notices 2000 ms after their first call-back.
-  bool EndReachesTheCurrentMovie() {
-    return osdtest::PumpUntil(
-        [&] {
-          for (const auto& request : player.requests)
-            if (request.text == ExternalCommand("end")) return true;
-          return false;
-        },
-        6000);
-  }
-
   RecordingPlayer& player;
 };
 
 TEST_F(MovieCallTest, ACallBackWithoutAnyMovieEventEverSetDoesNothing) {
-  if (!MovieEvent().IsEmpty()) GTEST_SKIP() << "needs a process in which no movie event was set";
+  if (!MovieEvent().IsEmpty()) {
+    // Another test of this process has set one, and nothing clears it.
+    osdtest::RunCurrentTestInFreshProcess();
+    return;
+  }
   MovieState = 5;
   OnMovieCall(0, 0, 0, 0);
   EXPECT_EQ(MovieState, 5);
   EXPECT_TRUE(MovieEvent().IsEmpty());
 }
 
-TEST_F(MovieCallTest, EachStateHandsTheCallOnAsItShould) {
+TEST_F(MovieCallTest, EachStateHandsTheCallToWhatTheStateMachineInstalled) {
   const struct {
     const char* name;
     int state;
     int stateAfter;
     bool invokesEvent;
-    bool startsHideTimer;  // the digit movie has come in
-    bool endsNotice;       // the profile notice ends 2000 ms later
+    std::vector<int> noticesReady;
+    int digitsReady;
   } cases[] = {
-      {"power-saving auto", 2, 2, true, false, false},
-      {"power-saving manual", 3, 3, true, false, false},
-      {"warning", 5, 5, true, false, false},
-      {"digits leaving", 6, 6, true, false, false},
-      {"profile on, shown", 7, 7, true, false, false},
-      {"profile off, shown", 8, 8, true, false, false},
-      {"digits coming in", 4, 4, false, true, false},
-      {"no such state", 9, 9, false, false, false},
-      {"negative state", -1, -1, false, false, false},
-      {"profile on", 0, MovieStateProfileOnShown, false, false, true},
-      {"profile off", 1, MovieStateProfileOffShown, false, false, true},
+      {"power-saving auto", 2, 2, true, {}, 0},
+      {"power-saving manual", 3, 3, true, {}, 0},
+      {"warning", 5, 5, true, {}, 0},
+      {"digits leaving", 6, 6, true, {}, 0},
+      {"profile on, shown", 7, 7, true, {}, 0},
+      {"profile off, shown", 8, 8, true, {}, 0},
+      {"digits coming in", 4, 4, false, {}, 1},
+      {"no such state", 9, 9, false, {}, 0},
+      {"negative state", -1, -1, false, {}, 0},
+      {"profile on", 0, MovieStateProfileOnShown, false, {0}, 0},
+      {"profile off", 1, MovieStateProfileOffShown, false, {1}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EventRecorder recorder;
     FlashOsdForm->SetMovieEvent(formkit::Bind(&recorder, &EventRecorder::OnEvent));
-    OsdPresenter::Instance()->SetHideTimer(false);
+    osdtest::RecordDisplayEvents();
     player.Clear();
     MovieState = c.state;
     OnMovieCall(0, 0, 0, 0);
@@ -88,13 +82,28 @@ TEST_F(MovieCallTest, EachStateHandsTheCallOnAsItShould) {
     if (c.invokesEvent) {
       EXPECT_EQ(recorder.lastSender, nullptr);
     }
-    EXPECT_EQ(FlashOsdForm->Timer->Enabled(), c.startsHideTimer);
-    EXPECT_TRUE(player.requests.empty()) << "nothing is sent at once";
-    if (c.endsNotice) {
-      EXPECT_TRUE(EndReachesTheCurrentMovie());
-      EXPECT_EQ(MovieState, c.stateAfter);
-    }
+    EXPECT_TRUE(MovieEvent() == formkit::Bind(&recorder, &EventRecorder::OnEvent)) << "the event stays set";
+    EXPECT_EQ(RecordedEvents().noticesReady, c.noticesReady);
+    EXPECT_EQ(RecordedEvents().digitsReady, c.digitsReady);
+    EXPECT_EQ(RecordedEvents().hideTimeouts, 0);
+    EXPECT_TRUE(player.requests.empty()) << "nothing is sent";
   }
+  FlashOsdForm->SetMovieEvent({});
+}
+
+TEST_F(MovieCallTest, ACallBackBeforeTheStateMachineInstalledItsEventsOnlyMovesTheState) {
+  InstallDisplayEvents({});
+  const struct {
+    int state;
+    int stateAfter;
+  } cases[] = {{0, MovieStateProfileOnShown}, {1, MovieStateProfileOffShown}, {4, 4}};
+  for (const auto& c : cases) {
+    MovieState = c.state;
+    OnMovieCall(0, 0, 0, 0);
+    EXPECT_EQ(MovieState, c.stateAfter) << "from " << c.state;
+  }
+  EXPECT_TRUE(player.requests.empty());
+  EXPECT_FALSE(FlashOsdForm->Timer->Enabled());
 }
 
 // A movie event whose work fails as the framework's errors do.
@@ -117,22 +126,6 @@ TEST_F(MovieCallTest, AnExceptionOfTheEventIsShownAndStaysInTheCallBack) {
   const std::vector<zrtest::MessageBoxRecord> expected{{formkit::Application()->Title(), "Cannot create thread"}};
   EXPECT_EQ(boxes.Seen(), expected);
   FlashOsdForm->SetMovieEvent({});
-}
-
-TEST_F(MovieCallTest, TheEventStaysSetAfterItWasInvoked) {
-  EventRecorder recorder;
-  FlashOsdForm->SetMovieEvent(formkit::Bind(&recorder, &EventRecorder::OnEvent));
-  MovieState = 0;
-  OnMovieCall(0, 0, 0, 0);
-  EXPECT_EQ(MovieState, MovieStateProfileOnShown);
-  EXPECT_EQ(recorder.calls, 0);
-  OnMovieCall(0, 0, 0, 0);
-  OnMovieCall(0, 0, 0, 0);
-  EXPECT_EQ(recorder.calls, 2);
-  EXPECT_TRUE(MovieEvent() == formkit::Bind(&recorder, &EventRecorder::OnEvent));
-  // The notice that the first call-back started ends on its own, replacing the event.
-  EXPECT_TRUE(EndReachesTheCurrentMovie());
-  EXPECT_FALSE(MovieEvent() == formkit::Bind(&recorder, &EventRecorder::OnEvent));
 }
 
 }  // namespace

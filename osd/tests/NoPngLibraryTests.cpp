@@ -5,13 +5,14 @@
 
 #include "formkit/Bitmap.h"
 #include "formkit/Exception.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(PngLibrary, AMissingLibraryIsReportedWithItsFullPathAtEveryAttempt) {
-  const std::string library = ProgramFolder() + "pngio.dll";
+  const std::string library = win32::ProgramFolder() + "pngio.dll";
   ASSERT_EQ(GetFileAttributesA(library.c_str()), INVALID_FILE_ATTRIBUTES) << library << " must not exist here";
   const std::string picture = ResourceFolder() + "picture.png";
   osdtest::WriteFileBytes(picture, "not decoded anyway");

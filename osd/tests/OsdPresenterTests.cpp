@@ -4,15 +4,18 @@
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
 #include "osd/tests/support/DisplayWorld.h"
-#include "osd/tests/support/Pump.h"
+#include "osd/tests/support/FreshProcess.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "tests/support/CallerTrace.h"
+#include "tests/support/Waiting.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,11 +41,6 @@ class PresenterTest : public ::testing::Test {
 
   HWND PlayerWindow(int slot) const { return FlashOsdForm->Slot(slot).player->Handle(); }
   bool FormShown() const { return IsWindowVisible(FlashOsdForm->Handle()) != FALSE; }
-  bool AnyPlayerShown() const {
-    for (int slot = 0; slot < static_cast<int>(OsdPresenter::MovieCount); ++slot)
-      if (IsWindowVisible(PlayerWindow(slot))) return true;
-    return false;
-  }
   // Loads the movies (first PlaceMovie) and forgets what that sent.
   void LoadMovies() {
     presenter->PlaceMovie(OsdPresenter::MovieProfileOn);
@@ -54,7 +52,11 @@ class PresenterTest : public ::testing::Test {
 };
 
 TEST_F(PresenterTest, TheFirstPlaceMovieMakesAllPlayersPresetsTheDigitsAndHidesEverything) {
-  if (FlashOsdForm->FindSlot("ZentrikProfileOn") != -1) GTEST_SKIP() << "needs a process whose movies are not loaded";
+  if (FlashOsdForm->FindSlot("ZentrikProfileOn") != -1) {
+    // Another test of this process has loaded the movies, for good.
+    osdtest::RunCurrentTestInFreshProcess();
+    return;
+  }
   presenter->PlaceMovie(OsdPresenter::MovieQpsManual);
   ASSERT_EQ(player.creations.size(), 6u);
   const char* keys[] = {"ZentrikProfileOn", "ZentrikProfileOff", "QPSAuto", "QPSManual", "OCTuning", "Warning"};
@@ -64,7 +66,7 @@ TEST_F(PresenterTest, TheFirstPlaceMovieMakesAllPlayersPresetsTheDigitsAndHidesE
   EXPECT_EQ(player.requests[0].player, PlayerWindow(OsdPresenter::MovieDigits));
   EXPECT_EQ(MovieState, 4);
   EXPECT_EQ(FlashOsdForm->CurrentPlayer(), FlashOsdForm->Slot(OsdPresenter::MovieDigits).player);
-  EXPECT_FALSE(AnyPlayerShown());
+  EXPECT_FALSE(osdtest::AnyPlayerShown());
   EXPECT_TRUE(player.shown.empty());
   EXPECT_FALSE(FormShown());
   EXPECT_EQ(FlashOsdForm->Slot(OsdPresenter::MovieQpsManual).player->OffsetX(), 137);
@@ -192,7 +194,7 @@ TEST_F(PresenterTest, PresetDigitsAfterHideAllLeavesEverythingHidden) {
   presenter->HideAll();
   presenter->PresetDigits(12);
   EXPECT_FALSE(FormShown());
-  EXPECT_FALSE(AnyPlayerShown());
+  EXPECT_FALSE(osdtest::AnyPlayerShown());
 }
 
 TEST_F(PresenterTest, AlphaZeroLeavesTheFormShownButTransparentUntilHideAll) {
@@ -210,7 +212,7 @@ TEST_F(PresenterTest, AlphaZeroLeavesTheFormShownButTransparentUntilHideAll) {
   EXPECT_FALSE(GetWindowLongPtrA(FlashOsdForm->Handle(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
   presenter->HideAll();
   EXPECT_FALSE(FormShown());
-  EXPECT_FALSE(AnyPlayerShown());
+  EXPECT_FALSE(osdtest::AnyPlayerShown());
 }
 
 TEST_F(PresenterTest, FitToScreenSizesFormAndBackgroundOnlyWhenTheSizeDiffers) {
@@ -249,8 +251,10 @@ TEST_F(PresenterTest, TheHideTimerRunsForThreeSecondsWhenOn) {
 
 // Runs `call` on a worker thread and checks that it is carried out by the main
 // thread: the worker stays blocked while the main thread reads no messages.
-void RunFromWorker(const std::function<void()>& call, const std::function<void()>& checkOnWorker) {
-  formkit::KernelHandle returned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+void RunFromWorker(const std::function<void()>& call, const std::function<void()>& checkOnWorker,
+                   std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
+  win32::KernelHandle returned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
   ASSERT_TRUE(returned);
   std::thread worker([&] {
     call();
@@ -259,7 +263,7 @@ void RunFromWorker(const std::function<void()>& call, const std::function<void()
   });
   EXPECT_EQ(WaitForSingleObject(returned.Get(), 300), static_cast<DWORD>(WAIT_TIMEOUT))
       << "the call must wait for the main thread";
-  EXPECT_TRUE(osdtest::PumpUntil([&] { return WaitForSingleObject(returned.Get(), 0) == WAIT_OBJECT_0; }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return WaitForSingleObject(returned.Get(), 0) == WAIT_OBJECT_0; }, 10000));
   worker.join();
 }
 
@@ -278,7 +282,7 @@ TEST_F(PresenterTest, HideAllFromAnotherThreadIsCarriedOutOnTheMainThread) {
   RunFromWorker([&] { presenter->HideAll(); },
                 [&] { shownAfter = IsWindowVisible(FlashOsdForm->Handle()) != FALSE; });
   EXPECT_FALSE(shownAfter);
-  EXPECT_FALSE(AnyPlayerShown());
+  EXPECT_FALSE(osdtest::AnyPlayerShown());
 }
 
 }  // namespace

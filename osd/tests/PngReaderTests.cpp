@@ -7,6 +7,7 @@
 #include "formkit/Exception.h"
 #include "formkit/FileStream.h"
 #include "pngio/pngio.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string TestPicture(const std::string& name) { return ResourceFolder() + "te
 TEST(ResourceFolder, IsTheProgramsFolderWithResource) {
   const std::string program = formkit::Application()->ExeName();
   EXPECT_EQ(ResourceFolder(), program.substr(0, program.rfind('\\') + 1) + "Resource\\");
-  EXPECT_EQ(ProgramFolder(), program.substr(0, program.rfind('\\') + 1));
+  EXPECT_EQ(win32::ProgramFolder(), program.substr(0, program.rfind('\\') + 1));
 }
 
 TEST(LoadPng, GivesThirtyTwoBitRowsInBlueGreenRedOrderWithBlackInvisiblePixels) {

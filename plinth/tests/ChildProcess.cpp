@@ -8,8 +8,8 @@ namespace plinth::test {
 namespace {
 
 struct Pipe {
-  formkit::KernelHandle read;
-  formkit::KernelHandle write;
+  win32::KernelHandle read;
+  win32::KernelHandle write;
 };
 
 // A pipe whose one end the child inherits (its read end when childReads) and

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 namespace plinth::test {
 
@@ -30,9 +30,9 @@ class ChildProcess {
  private:
   ChildProcess() = default;
 
-  formkit::KernelHandle m_process;
-  formkit::KernelHandle m_input;
-  formkit::KernelHandle m_output;
+  win32::KernelHandle m_process;
+  win32::KernelHandle m_input;
+  win32::KernelHandle m_output;
   DWORD m_id = 0;
   std::string m_pending;
 };

@@ -12,6 +12,7 @@
 
 #include "plinth/fileutl/Source/WinFileFind.h"
 #include "plinth/tests/TestFolder.h"
+#include "tests/support/CallerTrace.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ std::vector<std::string> Walk(WinDirTraverser& walk) {
   return entries;
 }
 
-std::vector<std::string> FullNames(const std::string& spec, bool recursive) {
+std::vector<std::string> FullNames(const std::string& spec, bool recursive, std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   FileNameEnumerater files;
   EXPECT_TRUE(files.Start(spec.c_str(), recursive));
   std::vector<std::string> names;

@@ -1,4 +1,5 @@
 #include "plinth/tests/LangLayout.h"
+#include "win32/ProgramPath.h"
 
 namespace plinth::test {
 
@@ -10,7 +11,7 @@ constexpr DWORD kAnswerTimeoutMs = 20000;
 }  // namespace
 
 LangLayout::LangLayout(std::string_view programFolder) : m_folder("lang"), m_programFolder(programFolder) {
-  m_folder.CopyFileIn(TestProgramFolder() + kProbeName, Relative("ZentrikRemote.exe"));
+  m_folder.CopyFileIn(win32::ProgramFolder() + kProbeName, Relative("ZentrikRemote.exe"));
 }
 
 std::string LangLayout::Relative(std::string_view relative) const {

@@ -122,13 +122,4 @@ TEST(MultiLangTest, HexDigitsWritesExactlyCountDigits) {
   }
 }
 
-TEST(MultiLangTest, ModuleDirectoryEndsWithTheProgramFolder) {
-  const std::string file = plinth::ModuleFileName();
-  const std::string folder = plinth::ModuleDirectory();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), '\\');
-  EXPECT_EQ(file.rfind(folder, 0), 0u);
-  EXPECT_EQ(file.substr(folder.size()), "plinth_multilang_tests.exe");
-}
-
 }  // namespace

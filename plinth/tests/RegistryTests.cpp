@@ -46,7 +46,7 @@ class RegistryTest : public ::testing::Test {
   }
 
   std::string m_path;
-  plinth::RegKeyHandle m_key;
+  win32::RegistryKey m_key;
 };
 
 std::string_view Bytes(const char* text, std::size_t size) { return {text, size}; }
@@ -217,7 +217,7 @@ TEST_F(RegistryTest, NameBuffersFitTheLongestNames) {
   RegCloseKey(created);
   ASSERT_EQ(RegCreateKeyExA(m_key.Get(), "s", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr),
             ERROR_SUCCESS);
-  const plinth::RegKeyHandle emptyKey(created);
+  const win32::RegistryKey emptyKey(created);
 
   struct Case {
     const char* name;
@@ -244,7 +244,7 @@ TEST_F(RegistryTest, NameBuffersFitTheLongestNames) {
 TEST_F(RegistryTest, KeyThatCannotBeDescribedStillOpens) {
   HKEY opened = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, "", 0, KEY_READ, &opened), ERROR_SUCCESS);
-  const plinth::RegKeyHandle performanceData(opened);
+  const win32::RegistryKey performanceData(opened);
   const HKEY key = performanceData.Get();
   DWORD count = 0;
   DWORD longest = 0;

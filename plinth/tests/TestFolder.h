@@ -35,7 +35,4 @@ class TestFolder {
 // The bytes of a whole file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 
-// The folder of the running test program, with a trailing backslash.
-std::string TestProgramFolder();
-
 }  // namespace plinth::test

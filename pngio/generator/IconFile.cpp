@@ -1,7 +1,7 @@
 #include "pngio/generator/IconFile.h"
 
-#include "formkit/Handle.h"
 #include "pngio/generator/PngFile.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -108,7 +108,7 @@ bool SaveIcon(const wchar_t* path, const std::vector<const PictureCanvas*>& pict
 
   bool written = false;
   {
-    formkit::FileHandle out(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::FileHandle out(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) return false;
     DWORD count = 0;
     written = WriteFile(out.Get(), file.data(), static_cast<DWORD>(file.size()), &count, nullptr) && count == file.size();

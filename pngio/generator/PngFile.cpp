@@ -1,7 +1,7 @@
 #include "pngio/generator/PngFile.h"
 
-#include "formkit/Handle.h"
 #include "pngio/pngio.h"
+#include "win32/Handles.h"
 
 namespace pictures {
 namespace {
@@ -19,46 +19,29 @@ uint32_t __stdcall WriteToMemory(void* context, const void* buffer, uint32_t cou
   return count;
 }
 
-// The rows of an AllocatePngData, given back with FreePngData on every path.
-class AllocatedPicture {
- public:
-  AllocatedPicture(uint32_t width, uint32_t height) {
-    m_allocated = AllocatePngData(&m_data, width, height, kPngColorTypeRgba) != 0;
-  }
-  AllocatedPicture(const AllocatedPicture&) = delete;
-  AllocatedPicture& operator=(const AllocatedPicture&) = delete;
-  ~AllocatedPicture() {
-    if (m_allocated) FreePngData(&m_data);
-  }
-  bool IsAllocated() const { return m_allocated; }
-  const PngData& Data() const { return m_data; }
-
- private:
-  PngData m_data{};
-  bool m_allocated = false;
-};
-
 }  // namespace
 
 bool SavePng(const wchar_t* path, const PictureCanvas& canvas) {
-  AllocatedPicture picture(canvas.Width(), canvas.Height());
-  if (!picture.IsAllocated()) return false;
-  canvas.CopyTo(picture.Data());
+  PngData picture{};
+  if (!AllocatePngData(&picture, canvas.Width(), canvas.Height(), kPngColorTypeRgba)) return false;
+  const win32::ScopeExit freeRows([&] { FreePngData(&picture); });
+  canvas.CopyTo(picture);
   bool written = false;
   {
-    formkit::FileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::FileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    written = WritePngEx(&picture.Data(), WriteToFile, file.Get()) != 0;
+    written = WritePngEx(&picture, WriteToFile, file.Get()) != 0;
   }
   if (!written) DeleteFileW(path);
   return written;
 }
 
 bool EncodePng(const PictureCanvas& canvas, std::vector<uint8_t>& bytes) {
-  AllocatedPicture picture(canvas.Width(), canvas.Height());
-  if (!picture.IsAllocated()) return false;
-  canvas.CopyTo(picture.Data());
-  return WritePngEx(&picture.Data(), WriteToMemory, &bytes) != 0;
+  PngData picture{};
+  if (!AllocatePngData(&picture, canvas.Width(), canvas.Height(), kPngColorTypeRgba)) return false;
+  const win32::ScopeExit freeRows([&] { FreePngData(&picture); });
+  canvas.CopyTo(picture);
+  return WritePngEx(&picture, WriteToMemory, &bytes) != 0;
 }
 
 }  // namespace pictures

@@ -1,7 +1,7 @@
 // The display's two pictures, as the build wrote them, read back through the library.
 #include "pngio/pngio.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(DisplayPictures, AreTranslucentPicturesThatTheLibraryReads) {
   } cases[] = {{L"bg_smoke01.png", 1280, 720, false}, {L"turbo_mode.png", 128, 128, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
-    formkit::FileHandle file(CreateFileW(ResourceFile(c.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    win32::FileHandle file(CreateFileW(ResourceFile(c.name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file.IsValid());
     PngData data{};

@@ -2,7 +2,7 @@
 //   <GetTickCount ms> <posted|sent> 0x<message> 0x<wParam> 0x<lParam> <outcome>
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@ class CompanionLog {
   void Record(DWORD tick, bool sent, UINT message, WPARAM wParam, LPARAM lParam, const std::string& outcome);
 
  private:
-  FileHandle m_file;
+  win32::FileHandle m_file;
 };
 
 }  // namespace simboard::companions

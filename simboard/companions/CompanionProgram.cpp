@@ -1,10 +1,11 @@
 #include "simboard/companions/CompanionProgram.h"
 
-#include "simboard/common/Handles.h"
 #include "simboard/common/Numbers.h"
 #include "simboard/common/ProgramEnd.h"
 #include "simboard/companions/CompanionLog.h"
 #include "simboard/companions/CompanionWindow.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,11 +18,7 @@ constexpr DWORD QuitTimeoutMs = 10000;
 constexpr char CaptionValue[] = "CaptionName";
 
 std::string DefaultLogPath(const char* program) {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n < MAX_PATH ? n : 0);
-  folder = folder.substr(0, folder.find_last_of('\\') + 1);
-  return folder + program + ".log";
+  return win32::ProgramFolder() + program + ".log";
 }
 
 int Fail(const CompanionIdentity& identity, const char* what) {
@@ -35,7 +32,7 @@ int Install(const CompanionIdentity& identity) {
                       nullptr) != ERROR_SUCCESS) {
     return Fail(identity, "cannot create the installation key");
   }
-  RegistryKey key(created);
+  win32::RegistryKey key(created);
   const DWORD bytes = static_cast<DWORD>(std::strlen(identity.captionName) + 1);
   if (RegSetValueExA(key.Get(), CaptionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(identity.captionName), bytes) !=
       ERROR_SUCCESS) {
@@ -47,7 +44,7 @@ int Install(const CompanionIdentity& identity) {
 int Uninstall(const CompanionIdentity& identity) {
   HKEY opened = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, identity.installKey, 0, KEY_SET_VALUE, &opened) == ERROR_SUCCESS) {
-    RegistryKey key(opened);
+    win32::RegistryKey key(opened);
     RegDeleteValueA(key.Get(), CaptionValue);
   }
   // The key goes too when nothing else is left in it.

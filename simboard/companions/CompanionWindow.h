@@ -3,7 +3,7 @@
 // companion window ends the program.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -31,7 +31,7 @@ class CompanionWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
   Handler m_handler;
 };
 

@@ -1,7 +1,7 @@
 #include "simboard/companions/ProfileCatalog.h"
 
-#include "simboard/common/Handles.h"
 #include "simboard/companions/FirmwareAccess.h"
+#include "win32/Handles.h"
 
 #include <shlobj.h>
 #include <windows.h>
@@ -52,7 +52,7 @@ bool HasOcExtension(const char* name) {
 ProfileCatalog::ProfileCatalog() : m_firmwareNames(StringItemTexts(ProfileNamesGroup, ProfileNamesElement)) {
   m_allNames = m_firmwareNames;
   WIN32_FIND_DATAA found;
-  FindHandle search(FindFirstFileA((ProfileFolder() + "*.oc").c_str(), &found));
+  win32::FindHandle search(FindFirstFileA((ProfileFolder() + "*.oc").c_str(), &found));
   if (!search) return;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && HasOcExtension(found.cFileName)) {
@@ -73,7 +73,7 @@ ButtonProfile ProfileCatalog::ForButton(int button) const {
   ButtonProfile profile{limited, total > 0 ? m_allNames[limited] : std::string()};
   HKEY opened = nullptr;
   if (RegOpenKeyExA(ProfileKeyRoot(), ProfileKey, 0, KEY_READ, &opened) == ERROR_SUCCESS) {
-    RegistryKey key(opened);
+    win32::RegistryKey key(opened);
     if (auto position = RegistryDword(key.Get(), indexValue.c_str())) profile.position = *position;
     if (auto name = RegistryString(key.Get(), nameValue.c_str())) profile.name = *name;
   }
@@ -99,7 +99,7 @@ std::string ProfileCatalog::ProfileFolder() {
 }
 
 std::optional<uint32_t> ProfileCatalog::ReadProfileFile(const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   auto readWord = [&](uint32_t& word) {

@@ -1,6 +1,6 @@
 #include "simboard/kvacpi/BoardReport.h"
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ void ReportBoardProblem(const std::string& boardPath, const std::string& text) {
   OutputDebugStringA(line.c_str());
   HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
   if (standardError && standardError != INVALID_HANDLE_VALUE) WriteAll(standardError, line);
-  FileHandle log(CreateFileA((boardPath + ".log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  win32::FileHandle log(CreateFileA((boardPath + ".log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (log) WriteAll(log.Get(), line);
 }

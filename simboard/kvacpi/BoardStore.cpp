@@ -58,7 +58,7 @@ std::string DefaultBoardText() {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;
   return WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -127,7 +127,7 @@ void BoardStore::Broken(const std::string& path, const std::string& text, const 
 }
 
 bool BoardStore::Refresh(const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     DWORD error = GetLastError();
@@ -184,7 +184,7 @@ bool BoardStore::WithBoard(const std::function<bool(const Board&)>& use) {
   DWORD wait = WaitForSingleObject(mutex, LockTimeoutMs);
   // An abandoned mutex is ours now; the file is whole because writes replace it.
   if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return false;
-  MutexOwnership owned(mutex);
+  win32::MutexOwnership owned(mutex);
   if (path == DefaultBoardPath()) SeedDefaultBoard(path);
   return Refresh(path) && use(*m_board);
 }

@@ -3,8 +3,8 @@
 // changed, and a write replaces the file atomically before it returns.
 #pragma once
 
-#include "simboard/common/Handles.h"
 #include "simboard/kvacpi/Board.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -54,7 +54,7 @@ class BoardStore {
 
   std::mutex m_lock;  // the cache is shared by the process's threads
   std::string m_mutexPath;
-  KernelHandle m_mutex;
+  win32::KernelHandle m_mutex;
   std::string m_path;
   std::optional<FileStamp> m_stamp;
   std::string m_text;

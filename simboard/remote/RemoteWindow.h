@@ -2,7 +2,7 @@
 // sent through the service, and a line telling what became of it.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -23,7 +23,7 @@ class RemoteWindow {
   void CreateControls();
   void Press(size_t button);
 
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
   HWND m_status = nullptr;  // child: destroyed with the window
 };
 

@@ -2,10 +2,10 @@
 //   KovraSimService.exe           runs the service until it is stopped
 //   KovraSimService.exe --stop    stops the running service
 // Exit codes: 0 done, 1 already running / not running / cannot start, 2 bad usage.
-#include "simboard/common/Handles.h"
 #include "simboard/common/ProgramEnd.h"
 #include "simboard/service/ServiceProtocol.h"
 #include "simboard/service/ServiceWindow.h"
+#include "win32/Handles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,7 @@ int Stop() {
 }
 
 int Run() {
-  simboard::KernelHandle instance(CreateMutexW(nullptr, FALSE, simboard::service::InstanceMutex));
+  win32::KernelHandle instance(CreateMutexW(nullptr, FALSE, simboard::service::InstanceMutex));
   if (!instance || GetLastError() == ERROR_ALREADY_EXISTS) {
     std::fprintf(stderr, "KovraSimService: the service is already running\n");
     return 1;

@@ -2,7 +2,7 @@
 // and posts the remote control's messages to them.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -32,7 +32,7 @@ class ServiceWindow {
   LRESULT OnRequest(const COPYDATASTRUCT& request);
   LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
   std::vector<Registration> m_registrations;
 };
 

@@ -1,13 +1,15 @@
 // The board file format: what each statement builds, what is refused (with the
 // line), and that a value write changes nothing but its word.
 #include "simboard/kvacpi/BoardParser.h"
+#include "tests/support/CallerTrace.h"
 
 #include <gtest/gtest.h>
 
 namespace simboard {
 namespace {
 
-Board ParseOrFail(const std::string& text) {
+Board ParseOrFail(const std::string& text, std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   BoardParseError error;
   auto board = BoardParser::Parse(text, error);
   EXPECT_TRUE(board.has_value()) << "line " << error.line << ": " << error.message;

@@ -1,5 +1,6 @@
 // BusyWindows.exe: the other programs' windows, shown or hidden, and closed on request.
 #include "simboard/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(BusyWindows, OpensTheWindowsAsAskedAndClosesThem) {
     ChildProcess busy(SimboardProgram("BusyWindows"), c.arguments, output);
     auto progress = [] { return FindWindowA("TProgressDialog", "ProgressDialog"); };
     auto background = [] { return FindWindowA("TfrmGuiBackground", nullptr); };
-    ASSERT_TRUE(WaitUntil([&] { return ReadTextFile(output).find("ready") != std::string::npos; })) << c.arguments;
+    ASSERT_TRUE(zrtest::WaitUntil([&] { return ReadTextFile(output).find("ready") != std::string::npos; }, 10000)) << c.arguments;
     if (c.progress >= 0) {
       EXPECT_EQ(IsWindowVisible(progress()) != 0, c.progress == 1) << c.arguments;
     }

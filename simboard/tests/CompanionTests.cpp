@@ -3,6 +3,7 @@
 #include "oc/AcpiLibrary.h"
 #include "simboard/companions/ProfileCatalog.h"
 #include "simboard/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class CompanionTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> Start(const char* program, const std::string& options, const char* window) {
     auto child = std::make_unique<ChildProcess>(SimboardProgram(program), "--log \"" + m_log + "\" " + options);
     EXPECT_TRUE(child->Started());
-    EXPECT_TRUE(WaitUntil([&] { return Companion(window) != nullptr; })) << program;
+    EXPECT_TRUE(zrtest::WaitUntil([&] { return Companion(window) != nullptr; }, 10000)) << program;
     return child;
   }
   std::string ProfileFile(const std::string& name) {
@@ -59,7 +60,7 @@ class CompanionTest : public ::testing::Test {
     return path;
   }
   bool LogReaches(size_t lines) {
-    return WaitUntil([&] { return LogLines(m_log).size() >= lines; });
+    return zrtest::WaitUntil([&] { return LogLines(m_log).size() >= lines; }, 10000);
   }
 
   BoardFixture m_board = BoardFixture::DefaultBoardCopy();
@@ -78,7 +79,7 @@ TEST_F(CompanionTest, ProfileButtonsApplyTheFirmwareProfiles) {
   } cases[] = {{1, 1, 121}, {2, 2, 101}, {3, 4, 67}};
   for (const Case& c : cases) {
     ASSERT_TRUE(PostMessageA(helper, 0x425, U, c.profile));
-    EXPECT_TRUE(WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == c.active; })) << c.profile;
+    EXPECT_TRUE(zrtest::WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == c.active; }, 10000)) << c.profile;
     EXPECT_EQ(ReadItemOr(Frequency, 0), c.frequency) << c.profile;
   }
   ASSERT_TRUE(LogReaches(3));
@@ -92,14 +93,14 @@ TEST_F(CompanionTest, RegistryChoosesAProfileFile) {
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kovra\\Zentrik Profile", 0, nullptr, 0, KEY_SET_VALUE,
                             nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegistryKey owned(key);
+  win32::RegistryKey owned(key);
   const DWORD position = 3;  // past the three firmware profiles
   RegSetValueExA(key, "ZRProfileBIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&position), sizeof position);
   RegSetValueExA(key, "ZRProfileBName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Turbo"), 6);
 
   auto companion = Start("ZentrikCompanion", "", "ZentrikHelp");
   ASSERT_TRUE(PostMessageA(Companion("ZentrikHelp"), 0x425, U, 2));
-  EXPECT_TRUE(WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == 2; }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == 2; }, 10000));
   EXPECT_EQ(ReadItemOr(Frequency, 0), 222u);
 }
 
@@ -107,14 +108,14 @@ TEST_F(CompanionTest, ProfileOffGoesBackToTheDefaultProfile) {
   auto companion = Start("ZentrikCompanion", "", "ZentrikHelp");
   HWND helper = Companion("ZentrikHelp");
   ASSERT_TRUE(PostMessageA(helper, 0x425, U, 1));
-  ASSERT_TRUE(WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == 1; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return ReadItemOr(ActiveProfile, 0) == 1; }, 10000));
   ASSERT_TRUE(PostMessageA(helper, 0x425, U, 0));
-  ASSERT_TRUE(WaitUntil([&] { return ReadItemOr(ActiveProfile, 9) == 0; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return ReadItemOr(ActiveProfile, 9) == 0; }, 10000));
   EXPECT_EQ(ReadItemOr(Frequency, 0), 121u) << "no default profile: the frequency stays";
 
   WriteProfileFile(ProfileFile("Default\\Default.oc"), {0, 0, 1, Frequency, 90});
   ASSERT_TRUE(PostMessageA(helper, 0x425, U, 0));
-  EXPECT_TRUE(WaitUntil([&] { return ReadItemOr(Frequency, 0) == 90; }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return ReadItemOr(Frequency, 0) == 90; }, 10000));
 }
 
 TEST_F(CompanionTest, MessagesWithoutTheSentinelAreLoggedAndIgnored) {
@@ -152,7 +153,7 @@ TEST_F(CompanionTest, HangsOnTheSentFrequencyWhenAsked) {
     DWORD_PTR result = 0;
     // A tenth of the hang: the companion is still asleep when the wait gives up.
     EXPECT_EQ(SendMessageTimeoutA(Companion("ZentrikHelp"), 0x424, U, c.index, SMTO_NORMAL, 400, &result), 0);
-    const bool applied = WaitUntil([&] { return ReadItemOr(Frequency, 0) == c.index; }, c.answers ? 20000 : 6000);
+    const bool applied = zrtest::WaitUntil([&] { return ReadItemOr(Frequency, 0) == c.index; }, c.answers ? 20000 : 6000);
     EXPECT_EQ(applied, c.answers);
     companion->Terminate();
   }

@@ -2,11 +2,13 @@
 #include "oc/AcpiLibrary.h"
 #include "simboard/kvacpi/BoardParser.h"
 #include "simboard/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -300,11 +302,11 @@ TEST(KvAcpiSharedState, ConcurrentWritersLoseNoUpdate) {
 TEST(KvAcpiSharedState, WriteSurvivesTheWriterBeingKilled) {
   BoardFixture board = BoardFixture::DefaultBoardCopy();
   const std::string eventName = "SimboardWritten." + std::to_string(GetCurrentProcessId());
-  KernelHandle written(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+  win32::KernelHandle written(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   ASSERT_TRUE(written);
   ChildProcess writer(SimboardProgram("SimBoardTool"), "write 0x11060008 2 --hold " + eventName);
   ASSERT_TRUE(writer.Started());
-  ASSERT_TRUE(WaitUntil([&] { return WaitForSingleObject(written.Get(), 0) == WAIT_OBJECT_0; }, 15000));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return WaitForSingleObject(written.Get(), 0) == WAIT_OBJECT_0; }, 15000));
   writer.Terminate();
 
   BoardParseError error;

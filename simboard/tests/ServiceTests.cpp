@@ -4,6 +4,7 @@
 #include "simboard/remote/RemoteCommands.h"
 #include "simboard/service/ServiceProtocol.h"
 #include "simboard/tests/TestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class RecordingWindow {
     if (self && (message >= WM_USER || message == WM_POWERBROADCAST)) self->received.push_back({message, wParam, lParam});
     return DefWindowProcW(window, message, wParam, lParam);
   }
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
 };
 
 bool ServiceRuns() { return FindWindowW(service::WindowClass, nullptr) != nullptr; }
@@ -59,7 +60,7 @@ class ServiceTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartService() {
     auto child = std::make_unique<ChildProcess>(SimboardProgram("KovraSimService"), "");
     EXPECT_TRUE(child->Started());
-    EXPECT_TRUE(WaitUntil(ServiceRuns));
+    EXPECT_TRUE(zrtest::WaitUntil(ServiceRuns, 10000));
     return child;
   }
 };
@@ -112,7 +113,7 @@ TEST_F(ServiceTest, RemoteMessagesReachTheRegisteredWindow) {
     client.received.clear();
     ProgramResult remote = RunProgram("ZentrikVirtualRemote", c.arguments);
     EXPECT_EQ(remote.exitCode, 0u) << c.arguments << ": " << remote.output;
-    ASSERT_TRUE(WaitUntil([&] { return !client.received.empty(); })) << c.arguments;
+    ASSERT_TRUE(zrtest::WaitUntil([&] { return !client.received.empty(); }, 10000)) << c.arguments;
     EXPECT_EQ(client.received[0].message, c.expected.message) << c.arguments;
     EXPECT_EQ(client.received[0].wParam, c.expected.wParam) << c.arguments;
     EXPECT_EQ(client.received[0].lParam, c.expected.lParam) << c.arguments;
@@ -160,17 +161,17 @@ TEST_F(ServiceTest, RemoteWindowButtonsPressThroughTheService) {
   ChildProcess remote(SimboardProgram("ZentrikVirtualRemote"), "--window");
   HWND window = nullptr;
   // The buttons are made after their window: wait for the last one.
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(zrtest::WaitUntil([&] {
     window = FindWindowA("ZentrikVirtualRemote", nullptr);
     return window && FindWindowExA(window, nullptr, "BUTTON", "down");
-  }));
+  }, 10000));
   for (const remote::Button& b : remote::Buttons) {
     HWND button = FindWindowExA(window, nullptr, "BUTTON", b.name);
     ASSERT_TRUE(button) << b.name;
     client.received.clear();
     DWORD_PTR result = 0;
     SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
-    ASSERT_TRUE(WaitUntil([&] { return !client.received.empty(); })) << b.name;
+    ASSERT_TRUE(zrtest::WaitUntil([&] { return !client.received.empty(); }, 10000)) << b.name;
     EXPECT_EQ(client.received[0].message, 0x408u) << b.name;
     EXPECT_EQ(client.received[0].wParam, 0x55u) << b.name;
     EXPECT_EQ(client.received[0].lParam, static_cast<LPARAM>(b.code)) << b.name;

@@ -1,22 +1,16 @@
 #include "simboard/tests/TestSupport.h"
 
 #include "oc/AcpiLibrary.h"
+#include "win32/ProgramPath.h"
 
 #include <vector>
 
 namespace simboard::test {
 namespace {
 
-std::string TestsFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string full(path, n);
-  return full.substr(0, full.find_last_of('\\'));
-}
-
 void DeleteTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
-  FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+  win32::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
   if (search) {
     do {
       std::string name = found.cFileName;
@@ -35,14 +29,16 @@ void DeleteTree(const std::string& folder) {
 }  // namespace
 
 std::string SimboardFile(const std::string& name) {
-  std::string tests = TestsFolder();
+  // The simulated board's programs lie in build\simboard, beside build\tests.
+  std::string tests = win32::ProgramFolder();
+  tests.pop_back();
   return tests.substr(0, tests.find_last_of('\\')) + "\\simboard\\" + name;
 }
 
 std::string SimboardProgram(const std::string& name) { return SimboardFile(name + ".exe"); }
 
 std::string ReadTextFile(const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
   std::string text;
@@ -53,27 +49,10 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   return file && WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
          written == text.size();
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!done()) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return done();
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    // Sleeps only until a message arrives or the next look is due.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(20, deadline - now)),
-                              QS_ALLINPUT);
-  }
-  return true;
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, const std::string& outputPath) {
@@ -82,7 +61,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
   buffer.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  FileHandle output;
+  win32::FileHandle output;
   if (!outputPath.empty()) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     output.Reset(CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,

@@ -2,11 +2,10 @@
 // temporary folders and boards, and waiting with a deadline while pumping messages.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 namespace simboard::test {
@@ -17,10 +16,6 @@ std::string SimboardFile(const std::string& name);
 
 std::string ReadTextFile(const std::string& path);
 bool WriteTextFile(const std::string& path, const std::string& text);
-
-// Pumps this thread's messages until `done` holds or `timeoutMs` has passed;
-// answers `done` one last time.
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 
 // A program started by a test; ended by its process id when the test is done.
 class ChildProcess {
@@ -38,7 +33,7 @@ class ChildProcess {
   void Terminate();
 
  private:
-  KernelHandle m_process;
+  win32::KernelHandle m_process;
   DWORD m_id = 0;
 };
 

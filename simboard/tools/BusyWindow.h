@@ -3,7 +3,7 @@
 // program that shows them.
 #pragma once
 
-#include "simboard/common/Handles.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -27,7 +27,7 @@ class BusyWindow {
   BusyWindow() = default;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-  WindowHandle m_window;
+  win32::WindowHandle m_window;
 };
 
 }  // namespace simboard::tools

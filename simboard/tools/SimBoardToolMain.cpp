@@ -8,8 +8,8 @@
 //   group N                       prints the ids the group lists
 // Exit codes: 0 done, 1 the firmware refused, 2 bad usage.
 #include "oc/AcpiLibrary.h"
-#include "simboard/common/Handles.h"
 #include "simboard/common/Numbers.h"
+#include "win32/Handles.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,7 +44,7 @@ int Path() {
 }
 
 int Hold(const char* eventName) {
-  simboard::KernelHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName));
+  win32::KernelHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName));
   if (!event || !SetEvent(event.Get())) return Refused("signalling the event");
   Sleep(HoldLimitMs);
   return 0;

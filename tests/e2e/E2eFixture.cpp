@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 
+#include "tests/support/CallerTrace.h"
 #include "tests/support/Waiting.h"
 
 #include <algorithm>
@@ -115,12 +116,14 @@ bool E2eTest::WaitForQpsMessages(uint32_t message, size_t count, DWORD timeoutMs
   return WaitUntil([&] { return QpsMessages(message).size() >= count; }, timeoutMs);
 }
 
-void E2eTest::ExpectDelay(const char* what, long actual, long expected) {
+void E2eTest::ExpectDelay(const char* what, long actual, long expected, std::source_location caller) {
+  const CallerTrace trace(caller);
   EXPECT_GE(actual, expected - static_cast<long>(Early)) << what;
   EXPECT_LE(actual, expected + static_cast<long>(Late)) << what;
 }
 
-std::optional<DWORD> E2eTest::WatchFade() {
+std::optional<DWORD> E2eTest::WatchFade(std::source_location caller) {
+  const CallerTrace trace(caller);
   // The fade's steps: 229 / 10 * (10 - step) for the steps 1 to 9.
   const std::set<int> steps = {229, 206, 183, 160, 137, 114, 91, 68, 45, 22};
   std::vector<int> seen;
@@ -138,7 +141,8 @@ std::optional<DWORD> E2eTest::WatchFade() {
   return GetTickCount();
 }
 
-std::optional<DWORD> E2eTest::ExpectNotice(const Notice& notice) {
+std::optional<DWORD> E2eTest::ExpectNotice(const Notice& notice, std::source_location caller) {
+  const CallerTrace trace(caller);
   const auto label = WaitForRequest(LabelRequest(notice.label), notice.movie);
   EXPECT_TRUE(label) << "label \"" << notice.label << "\" to " << notice.movie;
   if (!label) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ class E2eTest : public testing::Test {
   std::optional<DWORD> WaitForOverlay(bool visible, DWORD timeoutMs = 10000);
   // Waits for the end of a fade-out that has begun, checking that every opacity
   // seen on the way is one of the fade's steps, falling; the tick of the hiding.
-  std::optional<DWORD> WatchFade();
+  // Its failures, like those of the other checks here, name the calling line.
+  std::optional<DWORD> WatchFade(std::source_location caller = std::source_location::current());
 
   // What reached a companion, only the messages with this number.
   std::vector<CompanionMessage> OcMessages(uint32_t message) const;
@@ -95,10 +97,10 @@ class E2eTest : public testing::Test {
     DWORD shownMs;
     bool endsAfterFirstCallback;
   };
-  std::optional<DWORD> ExpectNotice(const Notice& notice);
+  std::optional<DWORD> ExpectNotice(const Notice& notice, std::source_location caller = std::source_location::current());
 
   // Fails unless `actual` lies within [expected - Early, expected + Late].
-  static void ExpectDelay(const char* what, long actual, long expected);
+  static void ExpectDelay(const char* what, long actual, long expected, std::source_location caller = std::source_location::current());
 
  private:
   std::unique_ptr<SimWorld> m_world;

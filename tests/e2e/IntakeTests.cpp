@@ -1,6 +1,7 @@
 // What the main window takes from the service: only messages marked with 'U', only
 // the known button codes, and no press while another program is busy.
 #include "tests/e2e/E2eFixture.h"
+#include "tests/support/CallerTrace.h"
 #include "tests/support/Waiting.h"
 
 namespace zrtest {
@@ -9,7 +10,8 @@ namespace {
 class IntakeTest : public E2eTest {
  protected:
   // Nothing reached the player or a companion since the cursor.
-  void ExpectNothingHappened(const char* what) {
+  void ExpectNothingHappened(const char* what, std::source_location caller = std::source_location::current()) {
+    const CallerTrace trace(caller);
     PumpFor(QuietMs);
     EXPECT_TRUE(NewPlayerEvents().empty()) << what;
     EXPECT_TRUE(World().OcLog().empty()) << what;

@@ -11,35 +11,6 @@ constexpr DWORD ExitTimeoutMs = 15000;
 constexpr DWORD RetryIntervalMs = 2500;
 constexpr uint32_t IxtuItems[] = {0x00060008, 0x00060009};
 
-struct MessageBoxSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK ConsiderMessageBox(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<MessageBoxSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (owner != search->processId || std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-// The message box a process shows, or null.
-HWND ProcessMessageBox(DWORD processId) {
-  MessageBoxSearch search{processId, nullptr};
-  EnumWindows(&ConsiderMessageBox, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
 class StartupTest : public E2eTest {
  protected:
   // Starts the program and answers its message boxes until it ends.
@@ -109,8 +80,8 @@ TEST_F(StartupTest, TheInstanceStaysClaimedWhileAStartUpErrorIsShown) {
       World().StartProgramAt(World().CopyProgram({"KVACPI.DLL", "kovraservice.dll"}) + "ZentrikRemote.exe", "", "", false);
   ASSERT_TRUE(failing);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (box = ProcessMessageBox(failing->Id())) != nullptr; }, ExitTimeoutMs));
-  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)).rfind("Cannot open file ", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return (box = FindMessageBox(failing->Id())) != nullptr; }, ExitTimeoutMs));
+  EXPECT_EQ(WindowText(GetDlgItem(box, MessageTextId)).rfind("Cannot open file ", 0), 0u);
   // Meanwhile a second start finds the instance taken and leaves silently.
   ChildProgram* second = World().StartProgram("", false);
   ASSERT_TRUE(second);

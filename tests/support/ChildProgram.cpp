@@ -11,7 +11,7 @@ struct CaseInsensitiveLess {
   bool operator()(const std::string& a, const std::string& b) const { return _stricmp(a.c_str(), b.c_str()) < 0; }
 };
 
-using FreeEnvironment = formkit::UniqueHandle<LPCH, &FreeEnvironmentStringsA>;
+using FreeEnvironment = win32::UniqueHandle<LPCH, &FreeEnvironmentStringsA>;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ std::unique_ptr<ChildProgram> ChildProgram::Start(const std::string& program, co
   mutableLine.push_back('\0');
   std::string environment = EnvironmentBlock(options.environment);
 
-  formkit::FileHandle nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  win32::FileHandle nul(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr));
   if (nul) SetHandleInformation(nul.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   STARTUPINFOA startup{};
@@ -56,7 +56,7 @@ std::unique_ptr<ChildProgram> ChildProgram::Start(const std::string& program, co
     return nullptr;
   }
   CloseHandle(info.hThread);
-  return std::unique_ptr<ChildProgram>(new ChildProgram(formkit::KernelHandle(info.hProcess), info.dwProcessId));
+  return std::unique_ptr<ChildProgram>(new ChildProgram(win32::KernelHandle(info.hProcess), info.dwProcessId));
 }
 
 ChildProgram::~ChildProgram() { Kill(); }

@@ -3,7 +3,7 @@
 // process outlives the scenario that started it.
 #pragma once
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -37,9 +37,9 @@ class ChildProgram {
   void Kill();
 
  private:
-  ChildProgram(formkit::KernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
+  ChildProgram(win32::KernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
 
-  formkit::KernelHandle m_process;
+  win32::KernelHandle m_process;
   DWORD m_id;
 };
 

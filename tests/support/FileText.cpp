@@ -1,13 +1,13 @@
 #include "tests/support/FileText.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
 namespace zrtest {
 
 std::string ReadFileText(const std::string& path) {
-  formkit::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return {};
   std::string text;
@@ -29,7 +29,7 @@ std::vector<std::string> WholeLines(const std::string& text) {
 }
 
 bool WriteFileText(const std::string& path, const std::string& bytes) {
-  formkit::FileHandle file(
+  win32::FileHandle file(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   DWORD written = 0;

@@ -2,7 +2,8 @@
 // click them. While it lives, a watcher thread looks for message boxes (top-level
 // dialogs of class "#32770") of one process, records each one's caption and text,
 // and presses its OK button. MessageBoxA returns only after the box is closed, so
-// the record is there as soon as the call that showed it has returned.
+// the record is there as soon as the call that showed it has returned. A test that
+// answers a box itself finds it with FindMessageBox.
 //
 // Header-only; include it by its path from the top of the tree.
 #pragma once
@@ -19,6 +20,47 @@
 #include <vector>
 
 namespace zrtest {
+
+// The static control that holds a message box's text.
+inline constexpr int MessageTextId = 0xFFFF;
+
+inline std::string WindowText(HWND window) {
+  char text[2048] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// Whether `window` is a message box that `processId` shows: a visible top-level
+// dialog of class "#32770".
+inline bool IsMessageBoxOf(HWND window, DWORD processId) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != processId || !IsWindowVisible(window)) return false;
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  return std::string(className) == "#32770";
+}
+
+namespace detail {
+struct MessageBoxSearch {
+  DWORD processId;
+  HWND found;
+};
+
+inline BOOL CALLBACK ConsiderForSearch(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<MessageBoxSearch*>(parameter);
+  if (!IsMessageBoxOf(window, search->processId)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+}  // namespace detail
+
+// The first message box that `processId` shows, or null.
+inline HWND FindMessageBox(DWORD processId) {
+  detail::MessageBoxSearch search{processId, nullptr};
+  EnumWindows(&detail::ConsiderForSearch, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 struct MessageBoxRecord {
   std::string caption;
@@ -57,8 +99,6 @@ class MessageBoxWatcher {
  private:
   // How often the watcher looks; a box waits at most this long for its answer.
   static constexpr std::chrono::milliseconds PollInterval{5};
-  // The static control that holds a message box's text.
-  static constexpr int MessageTextId = 0xFFFF;
 
   void Watch() {
     while (!m_stop) {
@@ -76,12 +116,7 @@ class MessageBoxWatcher {
   }
 
   void Consider(HWND window) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != m_processId || !IsWindowVisible(window)) return;
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (std::string(className) != "#32770") return;
+    if (!IsMessageBoxOf(window, m_processId)) return;
     if (std::find(m_answered.begin(), m_answered.end(), window) != m_answered.end()) return;
 
     MessageBoxRecord box;
@@ -93,12 +128,6 @@ class MessageBoxWatcher {
     }
     m_answered.push_back(window);
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  }
-
-  static std::string WindowText(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
   }
 
   const DWORD m_processId;

@@ -4,6 +4,8 @@
 #include "simboard/remote/RemoteCommands.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Waiting.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <shlobj.h>
 
@@ -17,16 +19,9 @@ constexpr DWORD ReadyTimeoutMs = 20000;
 constexpr char BoardVariable[] = "ZR_BOARD";
 constexpr char PlayerLogVariable[] = "FLASHOBJ_LOG";
 
-std::string TestProgramFolder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 // build/tests/ -> build/
 std::string BuildFolder() {
-  std::string tests = TestProgramFolder();
+  std::string tests = win32::ProgramFolder();
   tests.pop_back();
   return tests.substr(0, tests.find_last_of('\\') + 1);
 }
@@ -39,8 +34,8 @@ std::string CommonAppData() {
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  // The search is closed before the folder is removed.
+  if (const win32::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found)); search) {
     do {
       const std::string name = found.cFileName;
       if (name == "." || name == "..") continue;
@@ -51,8 +46,7 @@ void RemoveTree(const std::string& folder) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
       }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
   }
   RemoveDirectoryA(folder.c_str());
 }
@@ -67,13 +61,12 @@ void CopyTree(const std::string& from, const std::string& to) {
   }
   CreateDirectoryA(to.c_str(), nullptr);
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const win32::FindHandle search(FindFirstFileA((from + "\\*").c_str(), &found));
+  if (!search) return;
   do {
     const std::string name = found.cFileName;
     if (name != "." && name != "..") CopyTree(from + "\\" + name, to + "\\" + name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.Get(), &found));
 }
 
 // Makes the folders of `path` up to its last backslash.

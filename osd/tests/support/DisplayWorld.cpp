@@ -4,9 +4,8 @@
 #include "osd/OsdPresenter.h"
 #include "osd/PngReader.h"
 #include "osd/Status.h"
+#include "osd/tests/support/DisplayEventRecorder.h"
 #include "osd/tests/support/PictureFiles.h"
-#include "osd/tests/support/RecordingController.h"
-#include "remote/OsdMask.h"
 
 #include "formkit/Application.h"
 #include "pngio/pngio.h"
@@ -22,14 +21,24 @@ void EnsureDisplayWorld() {
     application->Initialize();
     application->CreateForm(FlashOsdForm);
     application->CreateForm(StatusForm);
-    OsdMask::Instance()->Reset();
+    // As start-up prepares the display: overlay hidden, status picture, background.
+    FlashOsdForm->SetVisible(false);
+    StatusPicture::Instance()->Load();
+    OsdPresenter::Instance()->LoadBackground();
     return true;
   }();
   (void)made;
   OsdPresenter::Instance()->SetHideTimer(false);
   if (FlashOsdForm->CurrentPlayer()) OsdPresenter::Instance()->HideAll();
   FlashOsdForm->SetVisible(false);
-  ResetController();
+  RecordDisplayEvents();
+}
+
+bool AnyPlayerShown() {
+  for (int slot = 0; slot < static_cast<int>(OsdPresenter::MovieCount); ++slot)
+    if (const TTransFlash* player = FlashOsdForm->Slot(slot).player; player && IsWindowVisible(player->Handle()))
+      return true;
+  return false;
 }
 
 }  // namespace osdtest

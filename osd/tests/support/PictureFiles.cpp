@@ -4,7 +4,8 @@
 #include "osd/PngReader.h"
 #include "pngio/pngio.h"
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -19,10 +20,10 @@ uint32_t __stdcall FileWrite(void* context, const void* buffer, uint32_t count) 
   return written;
 }
 
-formkit::FileHandle CreateOutput(const std::string& path) {
+win32::FileHandle CreateOutput(const std::string& path) {
   const size_t slash = path.find_last_of('\\');
   if (slash != std::string::npos) CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
-  formkit::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!file) throw std::runtime_error("cannot write " + path);
   return file;
 }
@@ -31,8 +32,8 @@ formkit::FileHandle CreateOutput(const std::string& path) {
 
 void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t colorType,
               const std::vector<uint8_t>& samples) {
-  const std::string library = ProgramFolder() + "pngio.dll";
-  formkit::ModuleHandle module(LoadLibraryA(library.c_str()));
+  const std::string library = win32::ProgramFolder() + "pngio.dll";
+  win32::ModuleHandle module(LoadLibraryA(library.c_str()));
   if (!module) throw std::runtime_error("no " + library);
   auto allocate = EntryPoint<AllocatePngDataFunc>(module.Get(), "AllocatePngData");
   auto write = EntryPoint<WritePngExFunc>(module.Get(), "WritePngEx");
@@ -40,19 +41,12 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, uint32_t
   if (!allocate || !write || !release) throw std::runtime_error("pngio.dll without its encoder");
   PngData data{};
   if (!allocate(&data, width, height, colorType)) throw std::runtime_error("cannot allocate the picture");
+  const win32::ScopeExit freeRows([&] { release(&data); });
   const size_t rowBytes = width * (colorType == kPngColorTypeRgba ? 4u : 3u);
-  if (samples.size() != rowBytes * height) {
-    release(&data);
-    throw std::runtime_error("sample count does not match the picture");
-  }
+  if (samples.size() != rowBytes * height) throw std::runtime_error("sample count does not match the picture");
   for (uint32_t row = 0; row < height; ++row) std::memcpy(data.rows[row], &samples[row * rowBytes], rowBytes);
-  bool written;
-  {
-    formkit::FileHandle file = CreateOutput(path);
-    written = write(&data, &FileWrite, file.Get()) != 0;
-  }
-  release(&data);
-  if (!written) throw std::runtime_error("cannot encode " + path);
+  const win32::FileHandle file = CreateOutput(path);
+  if (!write(&data, &FileWrite, file.Get())) throw std::runtime_error("cannot encode " + path);
 }
 
 void WritePlainPng(const std::string& path, uint32_t width, uint32_t height, uint32_t colorType) {
@@ -68,7 +62,7 @@ void WritePlainPng(const std::string& path, uint32_t width, uint32_t height, uin
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  formkit::FileHandle file = CreateOutput(path);
+  win32::FileHandle file = CreateOutput(path);
   DWORD written = 0;
   if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size())

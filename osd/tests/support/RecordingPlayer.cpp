@@ -1,6 +1,6 @@
 #include "osd/tests/support/RecordingPlayer.h"
 
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 
 #include <map>
 #include <stdexcept>
@@ -25,7 +25,7 @@ std::string WideToAnsi(const wchar_t* text, int length) {
 
 LRESULT CALLBACK PlayerProcedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
-    RecordingPlayer::Instance().shown.push_back({window, NowMs()});
+    RecordingPlayer::Instance().shown.push_back({window, zrtest::NowMs()});
   if (msg == WM_NCDESTROY) Callbacks().erase(window);
   return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -53,7 +53,7 @@ int __stdcall RecordingSetCallback(HWND player, FlashCallCallback callback) {
 int __stdcall RecordingCallFunction(HWND player, FlashCallArgs args) {
   const int length = static_cast<int>(SysStringLen(args.request));
   RecordingPlayer::Instance().requests.push_back(
-      {player, WideToAnsi(args.request, length), NowMs(), IsWindowVisible(player) != FALSE});
+      {player, WideToAnsi(args.request, length), zrtest::NowMs(), IsWindowVisible(player) != FALSE});
   return 1;
 }
 

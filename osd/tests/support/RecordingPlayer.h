@@ -22,13 +22,13 @@ struct PlayerCreation {
 struct PlayerRequest {
   HWND player;
   std::string text;      // back in the ANSI code page
-  ULONGLONG tick;        // osdtest::NowMs()
+  double tick;           // zrtest::NowMs()
   bool playerVisible;    // at the moment the request came
 };
 
 struct PlayerShown {
   HWND player;
-  ULONGLONG tick;
+  double tick;
 };
 
 class RecordingPlayer {

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "plinth/System/Source/IniAccess.h"
+#include "win32/ProgramPath.h"
 
 namespace plinth {
 
@@ -13,7 +12,7 @@ namespace {
 constexpr char kMissingText[] = "Error 737";
 constexpr char kEnglish[] = "English";
 
-std::string LangFilesFolder() { return ModuleDirectory() + "LangFiles\\"; }
+std::string LangFilesFolder() { return win32::ProgramFolder() + "LangFiles\\"; }
 
 }  // namespace
 
@@ -60,23 +59,6 @@ std::string KvMultiLang::ReadTranslation(const char* path, const char* key) cons
   std::string text;
   file.ReadString("Translations", key, kMissingText, text);
   return text;
-}
-
-std::string ModuleFileName() {
-  DWORD size = 128;
-  for (;;) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    const DWORD length = GetModuleFileNameA(nullptr, buffer.get(), size);
-    // A length equal to the buffer size means the path may have been cut.
-    if (length < size) return std::string(buffer.get(), length);
-    size *= 2;
-  }
-}
-
-std::string ModuleDirectory() {
-  const std::string path = ModuleFileName();
-  const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 void HexDigits(unsigned value, char* buffer, int count) {

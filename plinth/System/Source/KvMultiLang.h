@@ -28,10 +28,6 @@ class KvMultiLang {
   KvMultiLang() = default;
 };
 
-// Full path of the running executable.
-std::string ModuleFileName();
-// ModuleFileName() up to and including its last backslash; empty when it has none.
-std::string ModuleDirectory();
 // Writes exactly count upper-case hexadecimal digits of value, zero-filled, most
 // significant first; higher digits are dropped and no NUL is written.
 void HexDigits(unsigned value, char* buffer, int count);

@@ -7,11 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 namespace plinth {
-
-using RegKeyHandle = formkit::UniqueHandle<HKEY, &RegCloseKey>;
 
 // Starting state of an enumeration of a key's sub-keys: a buffer that holds the
 // longest sub-key name of the key with its NUL.
@@ -68,7 +66,7 @@ class OpenRegKey {
   bool ReadDword(const char* name, DWORD* out) const;
 
  private:
-  RegKeyHandle m_key;
+  win32::RegistryKey m_key;
   std::unique_ptr<RegSubKeyBase> m_subKeys;
   std::unique_ptr<RegValueBase> m_values;
 };

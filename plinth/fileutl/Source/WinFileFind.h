@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 namespace plinth {
-
-using FindHandle = formkit::UniqueHandle<HANDLE, &FindClose, -1>;
 
 // One search: one pattern, one search handle, one current entry.
 class WinFileFindA {
@@ -33,7 +31,7 @@ class WinFileFindA {
 
  private:
   std::unique_ptr<WIN32_FIND_DATAA> m_data;
-  FindHandle m_handle;
+  win32::FindHandle m_handle;
   bool m_hasEntry = false;
 };
 

@@ -1,9 +1,10 @@
 // Broken preconditions stop the program through the always-on assertion, which
 // names the expression and the source. Each misuse runs in a probe process of its
 // own; its assertion box is answered from here.
-#include "formkit/Handle.h"
 #include "plinth/kovra/tests/TestBoard.h"
 #include "tests/support/MessageBoxWatcher.h"
+#include "win32/Handles.h"
+#include "win32/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ constexpr const char* ProbeBoard =
     "item 0x30080001 string text=\"Gaming\" text=\"Silent\"\n"
     "item 0x30010002 number min=0 step=1 count=2\n";
 
-std::string ProbePath() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path);
-  return folder.substr(0, folder.find_last_of('\\') + 1) + "plinth_kovra_misuse_probe.exe";
-}
+std::string ProbePath() { return win32::ProgramFolder() + "plinth_kovra_misuse_probe.exe"; }
 
 struct ProbeResult {
   DWORD exitCode = 0;
@@ -47,8 +43,8 @@ ProbeResult RunProbe(const std::string& misuse) {
     ADD_FAILURE() << "the probe did not start: error " << GetLastError();
     return result;
   }
-  const formkit::KernelHandle process(started.hProcess);
-  const formkit::KernelHandle thread(started.hThread);
+  const win32::KernelHandle process(started.hProcess);
+  const win32::KernelHandle thread(started.hThread);
   zrtest::MessageBoxWatcher watcher(started.dwProcessId);
   ResumeThread(thread.Get());
   if (WaitForSingleObject(process.Get(), ProbeDeadlineMs) != WAIT_OBJECT_0) {

@@ -2,6 +2,7 @@
 // on items the simulated firmware describes from a board file written here.
 #include "plinth/kovra/Source/BiosInterface.h"
 #include "plinth/kovra/tests/TestBoard.h"
+#include "tests/support/CallerTrace.h"
 #include "tests/support/MessageBoxWatcher.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,8 @@ class NumberBoard {
   std::ostringstream m_lines;
 };
 
-std::map<uint32_t, std::unique_ptr<plinth::BiosItem>> ItemsOfGroup(uint32_t group) {
+std::map<uint32_t, std::unique_ptr<plinth::BiosItem>> ItemsOfGroup(uint32_t group, std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   std::map<uint32_t, std::unique_ptr<plinth::BiosItem>> items;
   plinth::ItemInfoTraverser walk;
   EXPECT_TRUE(walk.Open(group));

@@ -2,8 +2,8 @@
 
 #include "formkit/Assert.h"
 #include "formkit/Bitmap.h"
-#include "formkit/Handle.h"
 #include "formkit/WinControl.h"
+#include "win32/Handles.h"
 
 namespace plinth {
 
@@ -18,22 +18,6 @@ Function User32Function(const char* name) {
   // Through the generic function type, which converts to any other without a warning.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
 }
-
-// The window's own device context, released on every path.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : m_window(window), m_dc(GetDC(window)) {}
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  ~WindowDc() {
-    if (m_dc) ReleaseDC(m_window, m_dc);
-  }
-  HDC Get() const { return m_dc; }
-
- private:
-  HWND m_window;
-  HDC m_dc;
-};
 
 BITMAP BitmapInfo(HBITMAP bitmap) {
   BITMAP info{};
@@ -119,14 +103,14 @@ void PerPixelLayeredWindowBase::CallUpdateLayeredWindow(HWND window, HBITMAP bit
                                                         DWORD flags) {
   const COLORREF key = ColourOf(m_colorKey);
   POINT source{0, 0};
-  WindowDc destination(window);
-  formkit::MemoryDcHandle memory(CreateCompatibleDC(destination.Get()));
+  win32::WindowDc destination(window);
+  win32::MemoryDcHandle memory(CreateCompatibleDC(destination.Get()));
   RECT bounds{};
   GetWindowRect(window, &bounds);
   POINT position{bounds.left, bounds.top};
   const BITMAP info = BitmapInfo(bitmap);
   SIZE size{info.bmWidth, info.bmHeight};
-  formkit::SelectionGuard selected(memory.Get(), bitmap);
+  win32::SelectionGuard selected(memory.Get(), bitmap);
   m_updateLayeredWindow(window, destination.Get(), &position, &size, memory.Get(), &source, key, &blend, flags);
 }
 

@@ -3,6 +3,7 @@
 #include "plinth/widget/tests/TestWindow.h"
 
 #include "formkit/Bitmap.h"
+#include "tests/support/CallerTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ struct Attributes {
   DWORD flags = 0;
 };
 
-Attributes LayeredAttributes(HWND window) {
+Attributes LayeredAttributes(HWND window, std::source_location caller = std::source_location::current()) {
+  const zrtest::CallerTrace trace(caller);
   Attributes attributes;
   EXPECT_TRUE(GetLayeredWindowAttributes(window, &attributes.key, &attributes.alpha, &attributes.flags));
   return attributes;

@@ -2,7 +2,7 @@
 // with an optional child, for checking what the layered-window helpers do to it.
 #pragma once
 
-#include "formkit/Handle.h"
+#include "win32/Handles.h"
 
 #include <windows.h>
 
@@ -30,7 +30,7 @@ class TestWindow {
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
-  formkit::WindowHandle m_window;
+  win32::WindowHandle m_window;
   HWND m_child = nullptr;  // destroyed with its parent
   int m_exStyleWrites = 0;
 };

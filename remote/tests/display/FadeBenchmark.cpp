@@ -5,10 +5,9 @@
 #include "remote/MaskFanoutThread.h"
 
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/DisplayWorld.h"
-#include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/Waiting.h"
 
 #include <cstdio>
 
@@ -28,27 +27,27 @@ ULONGLONG ProcessCpuMs() {
 int main() {
   constexpr int Fades = 10;
   osdtest::RecordingPlayer::Instance();
-  osdtest::EnsureDisplayWorld();
+  remotetest::EnsureSequenceWorld();
   OsdPresenter* presenter = OsdPresenter::Instance();
   presenter->PlaceMovie(OsdPresenter::MovieQpsAuto);
 
-  ULONGLONG wallMs = 0;
+  double wallMs = 0;
   ULONGLONG cpuMs = 0;
   for (int fade = 1; fade <= Fades; ++fade) {
     presenter->ShowQpsAuto("benchmark");
     presenter->SetAlpha(229);
-    const ULONGLONG wallStart = osdtest::NowMs();
+    const double wallStart = zrtest::NowMs();
     const ULONGLONG cpuStart = ProcessCpuMs();
     StartMaskFanout();
-    if (!osdtest::PumpUntil([fade] { return osdtest::Controller().fadesDone == fade; }, 5000)) {
+    if (!zrtest::WaitUntil([fade] { return remotetest::Controller().fadesDone == fade; }, 5000)) {
       std::printf("fade %d did not end\n", fade);
       return 1;
     }
     cpuMs += ProcessCpuMs() - cpuStart;
-    wallMs += osdtest::NowMs() - wallStart;
+    wallMs += zrtest::NowMs() - wallStart;
   }
   std::printf("fade-out: %d fades, %.1f ms each, %.1f ms processor time each (%.1f%%)\n", Fades,
-              static_cast<double>(wallMs) / Fades, static_cast<double>(cpuMs) / Fades,
-              100.0 * static_cast<double>(cpuMs) / static_cast<double>(wallMs));
+              wallMs / Fades, static_cast<double>(cpuMs) / Fades,
+              100.0 * static_cast<double>(cpuMs) / wallMs);
   return 0;
 }

@@ -4,10 +4,9 @@
 
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/DisplayWorld.h"
-#include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +88,7 @@ class RealFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     osdtest::RecordingPlayer::Instance();
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     presenter->PlaceMovie(OsdPresenter::MovieQpsAuto);
     presenter->ShowQpsAuto("fading");
     presenter->SetAlpha(229);
@@ -105,17 +104,17 @@ class RealFadeTest : public ::testing::Test {
 };
 
 TEST_F(RealFadeTest, HidesTheDisplayAndEndsInOnFadeDoneOnTheMainThread) {
-  const ULONGLONG started = osdtest::NowMs();
+  const double started = zrtest::NowMs();
   StartMaskFanout();
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::Controller().fadesDone > 0; }, 5000));
+  ASSERT_TRUE(zrtest::WaitUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
   // Timed by the tick counter, which moves in steps of up to 16 ms.
-  EXPECT_GE(osdtest::NowMs() - started, 230u);
-  EXPECT_EQ(osdtest::Controller().fadeDoneThread, GetCurrentThreadId());
+  EXPECT_GE(zrtest::NowMs() - started, 230u);
+  EXPECT_EQ(remotetest::Controller().fadeDoneThread, GetCurrentThreadId());
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Slot(OsdPresenter::MovieQpsAuto).player->Handle()));
   EXPECT_LT(Alpha(), 229);
-  osdtest::PumpFor(100);
-  EXPECT_EQ(osdtest::Controller().fadesDone, 1);
+  zrtest::PumpFor(100);
+  EXPECT_EQ(remotetest::Controller().fadesDone, 1);
 }
 
 TEST_F(RealFadeTest, TouchesNothingWhileTheMainThreadIsBusy) {
@@ -124,8 +123,8 @@ TEST_F(RealFadeTest, TouchesNothingWhileTheMainThreadIsBusy) {
   Sleep(400);
   EXPECT_EQ(Alpha(), 229);
   EXPECT_TRUE(IsWindowVisible(FlashOsdForm->Handle()));
-  EXPECT_EQ(osdtest::Controller().fadesDone, 0);
-  ASSERT_TRUE(osdtest::PumpUntil([] { return osdtest::Controller().fadesDone > 0; }, 5000));
+  EXPECT_EQ(remotetest::Controller().fadesDone, 0);
+  ASSERT_TRUE(zrtest::WaitUntil([] { return remotetest::Controller().fadesDone > 0; }, 5000));
   EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
 }
 

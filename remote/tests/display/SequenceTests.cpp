@@ -7,31 +7,32 @@
 
 #include "osd/Flashosd.h"
 #include "osd/OsdPresenter.h"
-#include "osd/tests/support/DisplayWorld.h"
-#include "osd/tests/support/Pump.h"
-#include "osd/tests/support/RecordingController.h"
 #include "osd/tests/support/RecordingPlayer.h"
+#include "remote/tests/display/ControllerStandIn.h"
+#include "tests/support/CallerTrace.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
 namespace {
 
-using osdtest::Controller;
 using osdtest::ExternalCommand;
-using osdtest::PumpFor;
-using osdtest::PumpUntil;
 using osdtest::RecordingPlayer;
+using remotetest::Controller;
+using zrtest::PumpFor;
+using zrtest::WaitUntil;
 
 class SequenceTest : public ::testing::Test {
  protected:
   SequenceTest() : player(RecordingPlayer::Instance()) {}
 
   void SetUp() override {
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     OsdPresenter::Instance()->PlaceMovie(OsdPresenter::MovieProfileOn);  // movies loaded
     player.Clear();
   }
@@ -41,7 +42,7 @@ class SequenceTest : public ::testing::Test {
   // The first request with this text, waiting for it up to `timeoutMs`.
   std::optional<osdtest::PlayerRequest> WaitForRequest(const std::string& text, DWORD timeoutMs) {
     std::optional<osdtest::PlayerRequest> found;
-    PumpUntil(
+    WaitUntil(
         [&] {
           for (const auto& request : player.requests)
             if (request.text == text) {
@@ -55,11 +56,12 @@ class SequenceTest : public ::testing::Test {
   }
 
   // The movie calls back after its closing command: the fade runs to OnFadeDone.
-  void ExpectFadeAfterCallBack(int slot) {
+  void ExpectFadeAfterCallBack(int slot, std::source_location caller = std::source_location::current()) {
+    const zrtest::CallerTrace trace(caller);
     PumpFor(300);
     EXPECT_EQ(Controller().fadesDone, 0) << "the fade starts only from the movie's call-back";
     player.CallBack(Movie(slot));
-    ASSERT_TRUE(PumpUntil([] { return Controller().fadesDone > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Controller().fadesDone > 0; }, 5000));
     EXPECT_FALSE(IsWindowVisible(FlashOsdForm->Handle()));
     EXPECT_EQ(Controller().fadeDoneThread, GetCurrentThreadId());
   }
@@ -79,14 +81,14 @@ TEST_F(SequenceTest, AProfileNoticeEndsTwoSecondsAfterItsMovieFirstCalledBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     player.Clear();
     (NoticeSequence::Instance()->*c.show)("Profile A 3600MHz");
     EXPECT_TRUE(IsWindowVisible(Movie(c.movie)));
     EXPECT_FALSE(WaitForRequest(ExternalCommand("end"), 2300)) << "no end before the movie called back";
     player.CallBack(Movie(c.movie));
     EXPECT_EQ(MovieState, c.stateAfterCallBack);
-    const ULONGLONG calledBack = osdtest::NowMs();
+    const double calledBack = zrtest::NowMs();
     const auto end = WaitForRequest(ExternalCommand("end"), 5000);
     ASSERT_TRUE(end);
     EXPECT_GE(end->tick - calledBack, 1950u);
@@ -108,10 +110,10 @@ TEST_F(SequenceTest, TimedNoticesEndAfterTheirOwnDelay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    osdtest::EnsureDisplayWorld();
+    remotetest::EnsureSequenceWorld();
     player.Clear();
     c.show();
-    const ULONGLONG shown = player.requests.back().tick;
+    const double shown = player.requests.back().tick;
     EXPECT_EQ(player.requests.back().text, ExternalCommand("show"));
     const auto end = WaitForRequest(ExternalCommand("end"), 10000);
     ASSERT_TRUE(end);
@@ -135,9 +137,9 @@ TEST_F(SequenceTest, TheLevelStaysUntilThreeSecondsAfterTheLastPressThenEndsWith
   level->Update(2);
   PumpFor(1000);
   level->Update(3);
-  const ULONGLONG lastPress = osdtest::NowMs();
-  ASSERT_TRUE(PumpUntil([] { return Controller().osdTimeouts > 0; }, 6000));
-  EXPECT_GE(osdtest::NowMs() - lastPress, 2950u);
+  const double lastPress = zrtest::NowMs();
+  ASSERT_TRUE(WaitUntil([] { return Controller().osdTimeouts > 0; }, 6000));
+  EXPECT_GE(zrtest::NowMs() - lastPress, 2950u);
   const auto end = WaitForRequest(ExternalCommand("End 3"), 3000);
   ASSERT_TRUE(end);
   EXPECT_GE(end->tick - lastPress, 3200u);
@@ -166,7 +168,7 @@ TEST_F(SequenceTest, TheDigitTimerStartsWhenTheMovieHasComeInAndTheEndLeavesWith
   player.CallBack(Movie(OsdPresenter::MovieDigits));
   EXPECT_TRUE(FlashOsdForm->Timer->Enabled());
   digits->Update(36);
-  const ULONGLONG lastChange = osdtest::NowMs();
+  const double lastChange = zrtest::NowMs();
   EXPECT_TRUE(FlashOsdForm->Timer->Enabled());
   const auto out = WaitForRequest(ExternalCommand("out"), 6000);
   ASSERT_TRUE(out);

@@ -1,7 +1,7 @@
 // Delayed calls: on the main thread, after their delay, several at once.
 #include "remote/WaitThread.h"
 
-#include "osd/tests/support/Pump.h"
+#include "tests/support/Waiting.h"
 
 #include "formkit/Application.h"
 #include "formkit/Exception.h"
@@ -22,11 +22,11 @@ class CallRecorder {
     m_log.push_back(m_name);
     senders.push_back(sender);
     threads.push_back(GetCurrentThreadId());
-    ticks.push_back(osdtest::NowMs());
+    ticks.push_back(zrtest::NowMs());
   }
   std::vector<formkit::TObject*> senders;
   std::vector<DWORD> threads;
-  std::vector<ULONGLONG> ticks;
+  std::vector<double> ticks;
 
  private:
   std::vector<std::string>& m_log;
@@ -41,14 +41,14 @@ class RunAfterDelayTest : public ::testing::Test {
 
 TEST_F(RunAfterDelayTest, CallsOnTheMainThreadWithANullSenderAfterTheDelay) {
   CallRecorder recorder(log, "a");
-  const ULONGLONG started = osdtest::NowMs();
+  const double started = zrtest::NowMs();
   RunAfterDelay(200, formkit::Bind(&recorder, &CallRecorder::OnCall));
   EXPECT_TRUE(log.empty());
-  ASSERT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return !log.empty(); }, 10000));
   EXPECT_GE(recorder.ticks[0] - started, 195u);
   EXPECT_EQ(recorder.senders[0], nullptr);
   EXPECT_EQ(recorder.threads[0], GetCurrentThreadId());
-  osdtest::PumpFor(100);
+  zrtest::PumpFor(100);
   EXPECT_EQ(log.size(), 1u);
 }
 
@@ -57,14 +57,14 @@ TEST_F(RunAfterDelayTest, SeveralPendingCallsEachComeAtTheirTime) {
   RunAfterDelay(300, formkit::Bind(&slow, &CallRecorder::OnCall));
   RunAfterDelay(100, formkit::Bind(&fast, &CallRecorder::OnCall));
   RunAfterDelay(50, formkit::TNotifyEvent());  // no callback: nothing is called
-  ASSERT_TRUE(osdtest::PumpUntil([&] { return log.size() == 2; }));
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return log.size() == 2; }, 10000));
   EXPECT_EQ(log, (std::vector<std::string>{"fast", "slow"}));
 }
 
 TEST_F(RunAfterDelayTest, ANegativeDelayCountsAsNone) {
   CallRecorder recorder(log, "a");
   RunAfterDelay(-5, formkit::Bind(&recorder, &CallRecorder::OnCall));
-  EXPECT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); }, 3000));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return !log.empty(); }, 3000));
 }
 
 TEST_F(RunAfterDelayTest, ACallDueWhileTheMainThreadIsBusyWaitsForIt) {
@@ -73,7 +73,7 @@ TEST_F(RunAfterDelayTest, ACallDueWhileTheMainThreadIsBusyWaitsForIt) {
   // The main thread is busy with something of its own.
   Sleep(200);
   EXPECT_TRUE(log.empty());
-  EXPECT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); }));
+  EXPECT_TRUE(zrtest::WaitUntil([&] { return !log.empty(); }, 10000));
 }
 
 struct FailingCall {
@@ -90,7 +90,7 @@ TEST_F(RunAfterDelayTest, AnExceptionOfTheCallIsShownOnTheMainThread) {
   zrtest::MessageBoxWatcher boxes;
   RunAfterDelay(10, formkit::Bind(&failing, &FailingCall::OnCall));
   RunAfterDelay(300, formkit::Bind(&after, &CallRecorder::OnCall));
-  ASSERT_TRUE(osdtest::PumpUntil([&] { return !log.empty(); })) << "and later calls still come";
+  ASSERT_TRUE(zrtest::WaitUntil([&] { return !log.empty(); }, 10000)) << "and later calls still come";
   EXPECT_EQ(failing.calls, 1);
   const std::vector<zrtest::MessageBoxRecord> expected{{formkit::Application()->Title(), "Cannot create thread"}};
   EXPECT_EQ(boxes.Seen(), expected);
