@@ -117,11 +117,11 @@ zr_setup_and_build() {
 }
 
 # What the build's outputs that the tests meet look like: the contents of the
-# programs, libraries and data the build made, of the test definitions, of the two
-# wrappers and of the language sources a test reads, the Wine in use and the parts of
-# the environment that reach a test. The test programs are left out: a pass is kept
-# with its own program's size, time and inode, so a changed test program runs its own
-# tests again, a changed product runs them all. Contents, not times: a library copied
+# programs, libraries, installer and data the build made, of the test definitions,
+# of the wrappers and of the language sources a test reads, the Wine in use and the
+# parts of the environment that reach a test. The test programs are left out: a pass
+# is kept with its own program's size, time and inode, so a changed test program runs
+# its own tests again, a changed product runs them all. Contents, not times: a library copied
 # again unchanged beside a test program changes nothing.
 zr_test_fingerprint() { # build dir
   local dir="$1"
@@ -130,7 +130,9 @@ zr_test_fingerprint() { # build dir
     find "$dir/tests" -type f \( -name '*.exe' -o -name '*.dll' \) ! -name '*_tests.exe' -print0
     find "$dir" -path "$dir/wineprefix*" -prune -o -path "$dir/Testing" -prune -o -type f \
       \( -name CTestTestfile.cmake -o -name '*_include.cmake' \) -print0
-    printf '%s\0' "$dir/wine-emu" "$dir/test-run"
+    find "$dir" -maxdepth 1 -type f \( -name '*test-run' -o -name '*.exe' \) -print0
+    printf '%s\0' "$dir/wine-emu"
+    [[ ! -f "$dir/obj/installer/uninstall.exe" ]] || printf '%s\0' "$dir/obj/installer/uninstall.exe"
   } | xargs -0 sha1sum | LC_ALL=C sort | { cat; dpkg-query -W wine wine64 wine32 2>/dev/null || true; } \
     | { cat; env | { grep -E '^(LANG|LC_[A-Z_]+|ZR_[A-Z_]+|WINE[A-Z_]*|FLASHOBJ_[A-Z_]+)=' || true; } \
           | { grep -vE '^ZR_(TEST_[A-Z_]+|RETEST)=' || true; } | LC_ALL=C sort; } \

@@ -17,50 +17,63 @@ for ((world = 0; world < ZR_TEST_WORLDS; world++)); do
 done
 wait
 
-# A test that passed against exactly these build outputs (and this same test program)
-# is left out, and said to be left out: ctest runs, and reports, only the others.
-# Passes are kept per fingerprint of the build's outputs and the environment; those of
-# other builds are dropped after a full run has passed.
+# A test that passed against exactly these build outputs is left out, and said to be
+# left out: ctest runs, and reports, only the others. A pass is kept under the build's
+# fingerprint with the test's name, its program (size, time, inode) and its own
+# environment, taken from ctest's report of the tests it ran; passes of other builds
+# are dropped after a full run has passed. Only test programs that one of the build's
+# wrappers runs can be left out; any other test (a native fuzzer) always runs.
 results="$dir/test-results"
 mkdir -p "$results"
 fingerprint="$(zr_test_fingerprint "$dir")"
-export ZR_TEST_PASSES="$results/$fingerprint.passed"
-declare -A passed=() program_stat=()
-if [[ "${ZR_RETEST:-0}" != 1 && -f "$ZR_TEST_PASSES" ]]; then
-  while IFS= read -r line; do passed[$line]=1; done <"$ZR_TEST_PASSES"
+passes="$results/$fingerprint.passed"
+declare -A passed=() program_stat=() key_of=()
+if [[ "${ZR_RETEST:-0}" != 1 && -f "$passes" ]]; then
+  while IFS= read -r line; do passed[$line]=1; done <"$passes"
 fi
 # ctest -I numbers the tests that the other arguments (-R, -E, ...) leave, from 1.
-# Only a test that test-run runs with no environment of its own can be left out;
-# every other test always runs.
-to_run=() kept=0 total=0 keepable=""
-command_pattern='^[0-9]+: Test command: ([^ ]+) "([^"]+)" "--gtest_filter=([^"]*)"'
+to_run=() kept=0 total=0 key=""
+command_pattern='^[0-9]+: Test command: ([^ ]+) "([^"]+)"'
 while IFS= read -r line; do
   if [[ "$line" =~ ^[0-9]+:\ Test\ command: ]]; then
-    keepable=""
-    if [[ "$line" =~ $command_pattern && "${BASH_REMATCH[1]}" == "$dir/test-run" ]]; then
-      program="${BASH_REMATCH[2]}" filter="${BASH_REMATCH[3]}"
+    key=""
+    if [[ "$line" =~ $command_pattern && "${BASH_REMATCH[1]}" == "$dir/"*test-run ]]; then
+      program="${BASH_REMATCH[2]}"
       [[ -n "${program_stat[$program]:-}" ]] || program_stat[$program]="$(stat -L -c '%s %Y %i' -- "$program")"
-      keepable="${program_stat[$program]} $filter"
+      key="${line#*: } ${program_stat[$program]}"
     fi
-  elif [[ "$line" =~ ^[0-9]+:\ Environment\ variables: ]]; then
-    keepable=""
-  elif [[ "$line" =~ ^\ +Test\ +\# ]]; then
+  elif [[ -n "$key" && "$line" =~ ^[0-9]+:\ \ (.*)$ ]]; then
+    key+=" ${BASH_REMATCH[1]}"  # the test's own environment
+  elif [[ "$line" =~ ^\ +Test\ +\#[0-9]+:\ (.*)$ ]]; then
     total=$((total + 1))
-    if [[ -n "$keepable" && -n "${passed[$keepable]:-}" ]]; then
-      kept=$((kept + 1))
-    else
-      to_run+=("$total")
+    if [[ -n "$key" ]]; then
+      key_of[${BASH_REMATCH[1]}]="$key"
+      if [[ -n "${passed[$key]:-}" ]]; then
+        kept=$((kept + 1))
+        continue
+      fi
     fi
+    to_run+=("$total")
   fi
 done < <(ctest -N -V "$@")
 
 status=0
+report="$dir/Testing/report.xml"
+rm -f "$report"
 if ((${#to_run[@]})); then
-  ctest --output-on-failure --no-tests=error -j "$ZR_TEST_WORLDS" -I "0,0,0,$(IFS=,; echo "${to_run[*]}")" "$@" \
-    || status=$?
+  ctest --output-on-failure --no-tests=error -j "$ZR_TEST_WORLDS" -I "0,0,0,$(IFS=,; echo "${to_run[*]}")" \
+    --output-junit "$report" "$@" || status=$?
 elif ((total == 0)); then
   echo "No tests were found." >&2
   status=8
+fi
+# What ctest reports as run and passed is kept.
+if [[ -f "$report" ]]; then
+  while IFS= read -r line; do
+    [[ "$line" =~ \<testcase\ name=\"([^\"]*)\".*\ status=\"run\" ]] || continue
+    name="${BASH_REMATCH[1]}"
+    if [[ -n "${key_of[$name]:-}" ]]; then printf '%s\n' "${key_of[$name]}"; fi
+  done <"$report" >>"$passes"
 fi
 if ((kept)); then
   echo
@@ -73,6 +86,6 @@ if [[ "$(basename "$dir")" == x64 ]]; then
        "sources (build/x64). The 32-bit program in build/dist was built but NOT tested."
 fi
 if ((status == 0 && $# == 0)); then
-  find "$results" -mindepth 1 -maxdepth 1 ! -name "$fingerprint.passed" -exec rm -rf {} +
+  find "$results" -mindepth 1 -maxdepth 1 ! -name "${passes##*/}" -exec rm -rf {} +
 fi
 exit "$status"
