@@ -1,6 +1,7 @@
 #include "formkit/Form.h"
 
 #include "formkit/Application.h"
+#include "win32/Handles.h"
 
 namespace formkit {
 
@@ -39,10 +40,9 @@ namespace {
 // purges them, but a released one cannot drop its surface): taking two of them for
 // the hidden window, and giving them back, is all it takes. It draws nothing.
 void ReleaseHiddenSurface(HWND window) {
-  const HDC first = GetDCEx(window, nullptr, DCX_CACHE);
-  const HDC second = GetDCEx(window, nullptr, DCX_CACHE);
-  if (second) ReleaseDC(window, second);
-  if (first) ReleaseDC(window, first);
+  // The window's class keeps no DC of its own, so these are two of the cache.
+  const win32::WindowDc first(window);
+  const win32::WindowDc second(window);
 }
 }  // namespace
 
