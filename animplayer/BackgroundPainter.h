@@ -1,4 +1,4 @@
-// Paints a hidden player's movie ahead, on a short-lived thread of its own, while the
+// Paints a hidden player's movie ahead, on a thread of the library, while the
 // host waits after its request: a player shown a moment later then only has to place
 // what is painted, and its first frames cost no painting on the host's thread.
 // A renderer is shared between its player and the painting thread; whoever uses it
@@ -30,11 +30,16 @@ struct PaintOrder {
   int width = 0, height = 0;
 };
 
-// Queues the order, replacing one still waiting for the same renderer, and starts the
-// painting thread when none runs. The thread ends when nothing is left to paint; it
-// holds a reference to this library meanwhile, so that unloading cannot pull its code
-// away. Without a thread (none could be started) nothing is painted ahead, and the
-// player paints when it draws.
+// Queues the order, replacing one still waiting for the same renderer, and wakes the
+// painting thread, which is started when none runs. Once started, the thread waits
+// for orders for as long as the process runs: making a thread costs a host's thread
+// more, at each request, than a waiting one costs anyone. It holds a reference to
+// this library, so that unloading cannot pull its code away. Without a thread (none
+// could be started) nothing is painted ahead, and the player paints when it draws.
 void PaintInBackground(PaintOrder order);
+
+// Starts the painting thread now, when none runs, and has it call `prepare` before it
+// waits for orders.
+void StartPaintingThread(void (*prepare)());
 
 }  // namespace animplayer

@@ -50,6 +50,8 @@ void Write(HWND player, const char* kind, std::wstring_view text) {
 
 }  // namespace
 
+void OpenPlayerLog() { LogFile(); }
+
 void LogPlayerCreated(HWND player, std::wstring_view moviePath) { Write(player, "create", moviePath); }
 
 void LogPlayerRefused(std::wstring_view moviePath) { Write(nullptr, "refused", moviePath); }

@@ -30,19 +30,6 @@ struct Creation {
 
 HINSTANCE ThisModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
-bool RegisterPlayerClass(WNDPROC procedure) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(ThisModule(), kClassName, &existing)) return true;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = ThisModule();
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-  wc.lpszClassName = kClassName;
-  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 double Milliseconds() {
   static const double ticksPerMs = [] {
     LARGE_INTEGER frequency;
@@ -67,8 +54,22 @@ PlayerWindow::~PlayerWindow() {
   m_renderer->renderer.Release();
 }
 
+bool PlayerWindow::RegisterPlayerClass() {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(ThisModule(), kClassName, &existing)) return true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &PlayerWindow::WindowProc;
+  wc.hInstance = ThisModule();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+  wc.lpszClassName = kClassName;
+  // Another thread may register it at the same moment.
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 HWND PlayerWindow::Create(HWND owner, const wchar_t* moviePath) {
-  if (!RegisterPlayerClass(&PlayerWindow::WindowProc)) return nullptr;
+  if (!RegisterPlayerClass()) return nullptr;
   LoadedMovie movie = LoadMovie(moviePath != nullptr ? moviePath : L"");
   const Movie* m = movie.movie.get();
   const int width = m ? static_cast<int>(m->width) : 0, height = m ? static_cast<int>(m->height) : 0;
@@ -158,7 +159,10 @@ LRESULT PlayerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (pos->flags & SWP_SHOWWINDOW) KillTimer(m_window, kForgetTimer);
-      if (pos->flags & SWP_HIDEWINDOW) ReleasePainting();
+      if (pos->flags & SWP_HIDEWINDOW) {
+        ReleasePainting();
+        ReleaseLayeredBitmap();
+      }
       if ((pos->flags & SWP_SHOWWINDOW) || !(pos->flags & SWP_NOSIZE)) Draw();
       return 0;  // no WM_SIZE or WM_MOVE needed
     }
@@ -210,6 +214,17 @@ void PlayerWindow::ReleasePainting() {
     m_renderer->renderer.Release();
   }
   m_surface.Release();
+}
+
+void PlayerWindow::ReleaseLayeredBitmap() {
+  // The system keeps the last bitmap given to UpdateLayeredWindow, hidden or not
+  // (under Wine a surface of the window's size, shared with the X server). Clearing
+  // the layered style drops it; set again at once, it leaves the window as it was,
+  // and the next show draws with UpdateLayeredWindow anew.
+  const LONG_PTR exStyle = GetWindowLongPtrW(m_window, GWL_EXSTYLE);
+  if (!(exStyle & WS_EX_LAYERED)) return;
+  SetWindowLongPtrW(m_window, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+  SetWindowLongPtrW(m_window, GWL_EXSTYLE, exStyle);
 }
 
 void PlayerWindow::SetPlayingState(bool playing) {

@@ -5,7 +5,7 @@
 // Only a player on the screen holds its painted elements and its frame: a hidden
 // player that receives a request has its movie painted ahead in the background (the
 // host shows it a moment later), and a player that goes out of sight gives that
-// memory back.
+// memory back, and the system's bitmap of its layered window too.
 #pragma once
 
 #include "animplayer/BackgroundPainter.h"
@@ -36,6 +36,8 @@ class PlayerWindow {
   static bool SendCommand(HWND window, const MovieCommand& command);
   static bool SetCallback(HWND window, FlashCallCallback callback);
   static bool SetPlaying(HWND window, bool playing);
+  // Registers the players' window class, once; false when it cannot be.
+  static bool RegisterPlayerClass();
   // When the library is unloaded.
   static void UnregisterPlayerClass();
 
@@ -53,6 +55,7 @@ class PlayerWindow {
   void Draw();
   void PaintAhead();
   void ReleasePainting();
+  void ReleaseLayeredBitmap();
   void UpdateTimer();
   void SetPlayingState(bool playing);
   double Now() const;

@@ -2,6 +2,7 @@
 // caller's thread, and handed to the player window's own thread.
 #include "animplayer/flashobj.h"
 
+#include "animplayer/LibraryPreparation.h"
 #include "animplayer/PlayerLog.h"
 #include "animplayer/PlayerWindow.h"
 #include "animplayer/movie/InvokeRequest.h"
@@ -77,6 +78,7 @@ int __stdcall flash_play(HWND player) { return animplayer::PlayerWindow::SetPlay
 int __stdcall flash_stop(HWND player) { return animplayer::PlayerWindow::SetPlaying(player, false) ? 1 : 0; }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) animplayer::PrepareInBackground();
   // Unloaded by FreeLibrary (not at process exit): the class must not outlive its
   // window procedure. It stays registered while players still exist.
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {

@@ -1,6 +1,7 @@
 #include "formkit/Form.h"
 
 #include "formkit/Application.h"
+#include "win32/Handles.h"
 
 namespace formkit {
 
@@ -32,6 +33,19 @@ void TForm::SetCaption(const std::string& caption) {
 
 void TForm::SetBorderStyle(TFormBorderStyle style) { m_borderStyle = style; }
 
+namespace {
+// A window that is hidden needs no drawing surface, and the system gives back the one
+// it kept for the window while it was shown. Wine (8.0) lets go of it only once the
+// cached device contexts that last painted the window are handed out again (hiding
+// purges them, but a released one cannot drop its surface): taking two of them for
+// the hidden window, and giving them back, is all it takes. It draws nothing.
+void ReleaseHiddenSurface(HWND window) {
+  // The window's class keeps no DC of its own, so these are two of the cache.
+  const win32::WindowDc first(window);
+  const win32::WindowDc second(window);
+}
+}  // namespace
+
 void TForm::SetVisible(bool visible) {
   if (visible) {
     HWND window = Handle();
@@ -39,7 +53,8 @@ void TForm::SetVisible(bool visible) {
     const bool noActivate = (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
     ShowWindow(window, noActivate ? SW_SHOWNA : SW_SHOW);
   } else if (HandleAllocated()) {
-    ShowWindow(Handle(), SW_HIDE);
+    const bool wasVisible = ShowWindow(Handle(), SW_HIDE) != FALSE;
+    if (wasVisible) ReleaseHiddenSurface(Handle());
   }
   StoreVisible(visible);
 }

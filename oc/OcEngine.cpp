@@ -151,6 +151,10 @@ uint32_t OcEngine::FrequencyOf(uint32_t index) {
   return item != nullptr ? WholeMegahertz(item->IndexToValue(index)) : 0;
 }
 
+void OcEngine::PrepareProfileFrequencies() {
+  if (FrequencyItem() != nullptr) LoadFirmwareProfiles();
+}
+
 void OcEngine::LoadFirmwareProfiles() {
   if (m_profilesRead) return;
   m_profilesRead = true;

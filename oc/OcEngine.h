@@ -48,6 +48,9 @@ class OcEngine {
   FrequencyCommit PendingCommit() const;
   // Clears the active-profile firmware item; the firmware's profiles are read again.
   bool ResetActiveProfile();
+  // Works out now what the first profile press would: the frequency item and the
+  // profiles stored in the firmware, each read once per run in any case.
+  void PrepareProfileFrequencies();
 
  private:
   OcEngine();

@@ -73,8 +73,14 @@ void TTransFlash::Resize(unsigned width, unsigned height) {
 }
 
 void TTransFlash::SetBounds(int x, int y, unsigned width, unsigned height) {
-  MoveTo(x, y);
-  Resize(width, height);
+  m_offsetX = x;
+  m_offsetY = y;
+  m_width = width;
+  m_height = height;
+  // One repositioning for both: six players are placed while the first display waits.
+  const RECT parent = WindowBounds(m_parent);
+  SetWindowPos(Handle(), nullptr, parent.left + x, parent.top + y, static_cast<int>(width), static_cast<int>(height),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TTransFlash::SetVisible(bool visible) {
@@ -93,8 +99,12 @@ void TTransFlash::Unsuppress() {
 }
 
 void TTransFlash::ApplyVisibility() {
-  const UINT show = !m_suppressed && m_visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | show);
+  const bool shown = !m_suppressed && m_visible;
+  // Every display hides or shows all six players; a window already as asked is left
+  // alone, so that only the ones that change cost a repositioning.
+  if ((IsWindowVisible(Handle()) != FALSE) == shown) return;
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void TTransFlash::SetCallback(FlashCallCallback callback) { m_library->setCallback(Handle(), callback); }

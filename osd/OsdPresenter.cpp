@@ -53,6 +53,8 @@ void OsdPresenter::LoadBackground() {
   // Decoded straight into the form's image, which stretches it over the screen.
   LoadPng(ResourceFolder() + "bg_smoke01.png", FlashOsdForm->Background->Picture());
   FlashOsdForm->SetVisible(false);
+  // The form's window is made now, hidden, rather than by the first display.
+  FlashOsdForm->Handle();
   PreloadFlashLibrary();
 }
 

@@ -1,9 +1,11 @@
 #include "remote/RcController.h"
 
 #include "oc/Config.h"
+#include "oc/OcEngine.h"
 #include "remote/DisplayWiring.h"
 #include "remote/OsdMask.h"
 #include "remote/RcWait.h"
+#include "remote/WaitThread.h"
 
 #include <windows.h>
 
@@ -41,7 +43,10 @@ void RcController::Start() {
   // The idle state needs no entering.
   m_current = RcWait::Instance();
   Config::Instance()->Invalidate();
+  RunAfterDelay(0, formkit::Bind(this, &RcController::PrepareFirstPress));
 }
+
+void RcController::PrepareFirstPress(formkit::TObject*) { OcEngine::Instance()->PrepareProfileFrequencies(); }
 
 void RcController::HandleButton(unsigned code, bool& handled) {
   handled = true;

@@ -3,6 +3,10 @@
 // current state's operations.
 #pragma once
 
+namespace formkit {
+class TObject;
+}
+
 class RcState;
 
 class RcController {
@@ -22,5 +26,8 @@ public:
 private:
   friend class RcState;  // changes the current state
   RcController() = default;
+  // Shortly after Start, on the main thread: the firmware values that the first
+  // profile press needs, read while the program waits instead of after the press.
+  void PrepareFirstPress(formkit::TObject* sender);
   RcState* m_current = nullptr;
 };

@@ -295,6 +295,32 @@ TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {
   EXPECT_FALSE(IsWindow(player)) << "the player ends with its owner";
 }
 
+TEST_F(PlayerTest, HiddenAndShownAgainIsTheSameLayeredWindowInTheSamePlace) {
+  // Hiding gives back what the system keeps for a layered window; nothing of that
+  // may show in the window's styles, place or size, and it plays on when shown.
+  const HWND player = Create(test::ResourceFolder() + L"QPSAuto.swf");
+  ASSERT_NE(player, nullptr);
+  const LONG_PTR exStyle = GetWindowLongPtrW(player, GWL_EXSTYLE);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(SetWindowPos(player, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW));
+    EXPECT_FALSE(IsWindowVisible(player));
+    EXPECT_EQ(GetWindowLongPtrW(player, GWL_EXSTYLE), exStyle);
+    ASSERT_TRUE(SetWindowPos(player, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW));
+    EXPECT_TRUE(IsWindowVisible(player));
+    EXPECT_EQ(GetWindowLongPtrW(player, GWL_EXSTYLE), exStyle);
+    RECT r{};
+    GetWindowRect(player, &r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 650);
+  }
+  ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
+  EXPECT_TRUE(zrtest::WaitUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
+  DestroyWindow(player);
+}
+
 TEST_F(PlayerTest, RefusesWhatIsNotAPlayerOrNotARequest) {
   const HWND player = Create(test::ResourceFolder() + L"QPSAuto.swf");
   ASSERT_NE(player, nullptr);

@@ -296,10 +296,17 @@ TEST_F(OcEngineTest, FirmwareProfilesGiveTheirSlotsFrequency) {
   EXPECT_TRUE(boxes.Seen().empty());
 }
 
-TEST_F(OcEngineTest, FirmwareProfilesAreReadOncePerStart) {
+// Read by the first press, or prepared ahead of it: the same reading either way.
+class FirmwareProfilesReadOnce : public OcEngineTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirmwareProfilesReadOnce, UntilTheReset) {
   zrtest::TestBoard board(StandardBoard());
   OcEngine* engine = OcEngine::Instance();
-  EXPECT_EQ(engine->ProfileFrequency(1), 220u);
+  if (GetParam()) {
+    engine->PrepareProfileFrequencies();
+  } else {
+    EXPECT_EQ(engine->ProfileFrequency(1), 220u);
+  }
   std::string changed = StandardBoard();
   changed.replace(changed.find("0x03010011:121"), 14, "0x03010011:201");
   board.Rewrite(changed + "# slot 0 now 300 MHz\n");
@@ -307,6 +314,11 @@ TEST_F(OcEngineTest, FirmwareProfilesAreReadOncePerStart) {
   engine->ResetActiveProfile();
   EXPECT_EQ(engine->ProfileFrequency(1), 300u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadBy, FirmwareProfilesReadOnce, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PreparedAhead" : "TheFirstPress";
+                         });
 
 TEST_F(OcEngineTest, ProfilesPastTheFirmwaresComeFromTheirFiles) {
   zrtest::TestBoard board(StandardBoard());

@@ -4,6 +4,7 @@
 #include "simboard/kvacpi/BoardReport.h"
 
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,12 +25,17 @@ std::string FullPath(const std::string& path) {
   return (n == 0 || n >= sizeof buffer) ? path : std::string(buffer, n);
 }
 
-std::string DefaultBoardPath() {
-  char folder[MAX_PATH];
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) folder[0] = 0;
-  std::string path = folder;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  return path + "Kovra SimBoard\\Board.txt";
+// The common application data folder does not move while a process runs, and asking
+// the shell for it costs more than the rest of an operation: it is looked up once.
+const std::string& DefaultBoardPath() {
+  static const std::string path = [] {
+    char folder[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) folder[0] = 0;
+    std::string board = folder;
+    if (!board.empty() && board.back() != '\\') board += '\\';
+    return board + "Kovra SimBoard\\Board.txt";
+  }();
+  return path;
 }
 
 // Mutex names cannot hold backslashes, so the path goes in as a hash; Windows paths
@@ -72,9 +78,26 @@ std::string TempPathFor(const std::string& path) {
 }  // namespace
 
 bool BoardStore::FileStamp::operator==(const FileStamp& o) const {
-  return volume == o.volume && indexHigh == o.indexHigh && indexLow == o.indexLow && sizeHigh == o.sizeHigh &&
-         sizeLow == o.sizeLow && lastWrite.dwLowDateTime == o.lastWrite.dwLowDateTime &&
+  return index == o.index && size == o.size && lastWrite.dwLowDateTime == o.lastWrite.dwLowDateTime &&
          lastWrite.dwHighDateTime == o.lastWrite.dwHighDateTime;
+}
+
+// Only what tells versions of the file apart: its index on the volume (a replace
+// gives a new one) and its size and last-write time (an edit in place changes them).
+// GetFileInformationByHandle would also ask for the volume's serial number, which
+// costs several times all the rest; the path, and so the volume, is compared apart.
+std::optional<BoardStore::FileStamp> BoardStore::StampOf(HANDLE file) {
+  IO_STATUS_BLOCK status{};
+  FILE_INTERNAL_INFORMATION internal{};
+  FileStamp stamp;
+  LARGE_INTEGER size{};
+  if (!NT_SUCCESS(NtQueryInformationFile(file, &status, &internal, sizeof internal, FileInternalInformation)) ||
+      !GetFileSizeEx(file, &size) || !GetFileTime(file, nullptr, nullptr, &stamp.lastWrite)) {
+    return std::nullopt;
+  }
+  stamp.index = static_cast<uint64_t>(internal.IndexNumber.QuadPart);
+  stamp.size = static_cast<uint64_t>(size.QuadPart);
+  return stamp;
 }
 
 BoardStore& BoardStore::Instance() {
@@ -116,8 +139,9 @@ void BoardStore::Broken(const std::string& path, const std::string& text, const 
   std::string key = text;
   if (stamp) {
     char id[96];
-    std::snprintf(id, sizeof id, "|%lx:%lx:%lx:%lx:%lx", stamp->indexHigh, stamp->indexLow, stamp->sizeLow,
-                  stamp->lastWrite.dwHighDateTime, stamp->lastWrite.dwLowDateTime);
+    std::snprintf(id, sizeof id, "|%llx:%llx:%lx:%lx", static_cast<unsigned long long>(stamp->index),
+                  static_cast<unsigned long long>(stamp->size), stamp->lastWrite.dwHighDateTime,
+                  stamp->lastWrite.dwLowDateTime);
     key += id;
   }
   if (key != m_lastReport) {
@@ -134,21 +158,21 @@ bool BoardStore::Refresh(const std::string& path) {
     Broken(path, path + ": cannot be read (error " + std::to_string(error) + ")", std::nullopt);
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.Get(), &info)) {
+  const std::optional<FileStamp> found = StampOf(file.Get());
+  if (!found) {
     Broken(path, path + ": cannot be read (error " + std::to_string(GetLastError()) + ")", std::nullopt);
     return false;
   }
-  FileStamp stamp{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
-                  info.nFileSizeHigh,        info.nFileSizeLow,   info.ftLastWriteTime};
+  const FileStamp& stamp = *found;
   if (m_path == path && m_stamp && *m_stamp == stamp) return m_board.has_value();
-  if (info.nFileSizeHigh != 0 || info.nFileSizeLow > MaxBoardBytes) {
+  if (stamp.size > MaxBoardBytes) {
     Broken(path, path + ": too large for a board file", stamp);
     return false;
   }
-  std::string text(info.nFileSizeLow, '\0');
+  std::string text(static_cast<size_t>(stamp.size), '\0');
   DWORD read = 0;
-  if (!text.empty() && (!ReadFile(file.Get(), text.data(), info.nFileSizeLow, &read, nullptr) || read != text.size())) {
+  if (!text.empty() &&
+      (!ReadFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) || read != text.size())) {
     Broken(path, path + ": cannot be read (error " + std::to_string(GetLastError()) + ")", stamp);
     return false;
   }

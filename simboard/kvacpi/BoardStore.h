@@ -35,14 +35,12 @@ class BoardStore {
   // What identifies one version of the file on disk; an atomic replace changes the
   // file index even when size and time happen to match.
   struct FileStamp {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    DWORD sizeHigh = 0;
-    DWORD sizeLow = 0;
+    uint64_t index = 0;
+    uint64_t size = 0;
     FILETIME lastWrite{};
     bool operator==(const FileStamp& o) const;
   };
+  static std::optional<FileStamp> StampOf(HANDLE file);
 
   BoardStore() = default;
   // With the board's mutex held: brings the cache up to date with the file.

@@ -286,6 +286,56 @@ TEST(KvAcpiSharedState, TwoProcessesSeeEachOthersWrites) {
   EXPECT_NE(board.Text().find("# Default board"), std::string::npos) << "comments survive writes";
 }
 
+FILETIME LastWriteTime(const std::string& path) {
+  FILETIME time{};
+  win32::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+  if (file) GetFileTime(file.Get(), nullptr, nullptr, &time);
+  return time;
+}
+
+bool SetLastWriteTime(const std::string& path, const FILETIME& time) {
+  win32::FileHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+  return file && SetFileTime(file.Get(), nullptr, nullptr, &time);
+}
+
+std::string OneItemBoard(uint32_t value) { return "group 1\nitem 0x01000001 onoff value=" + std::to_string(value) + "\n"; }
+
+TEST(KvAcpiSharedState, SeesEveryNewVersionOfTheFile) {
+  // All versions have the same size: only the file's identity or its time tells them
+  // apart, and file times are coarse (a write soon after another may keep its time).
+  BoardFixture board(OneItemBoard(1));
+  ASSERT_EQ(ReadItemOr(0x01000001, 99), 1u);
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& path, uint32_t value)> write;
+  } cases[] = {
+      {"replaced by another file of the same time",
+       [](const std::string& path, uint32_t value) {
+         const std::string other = path + ".other";
+         return WriteTextFile(other, OneItemBoard(value)) && SetLastWriteTime(other, LastWriteTime(path)) &&
+                MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+      {"rewritten in place at another time",
+       [](const std::string& path, uint32_t value) {
+         FILETIME later = LastWriteTime(path);
+         later.dwHighDateTime += 1;  // about 7 minutes on
+         return WriteTextFile(path, OneItemBoard(value)) && SetLastWriteTime(path, later);
+       }},
+      {"written by another process through the library",
+       [](const std::string&, uint32_t value) {
+         return RunProgram("SimBoardTool", "write 0x01000001 " + std::to_string(value)).exitCode == 0;
+       }},
+  };
+  uint32_t value = 1;
+  for (const Case& c : cases) {
+    ++value;
+    ASSERT_TRUE(c.write(board.Path(), value)) << c.name;
+    EXPECT_EQ(ReadItemOr(0x01000001, 99), value) << c.name;
+  }
+}
+
 TEST(KvAcpiSharedState, ConcurrentWritersLoseNoUpdate) {
   BoardFixture board = BoardFixture::DefaultBoardCopy();
   {
