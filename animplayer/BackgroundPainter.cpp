@@ -91,12 +91,11 @@ bool WakeOrStartThread(void (*prepare)()) {
   if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&PainterThread),
                          &module)) {
     auto start = std::unique_ptr<ThreadStart>(new (std::nothrow) ThreadStart{module, prepare});
-    const HANDLE thread = start ? CreateThread(nullptr, kStackReservation, &PainterThread, start.get(),
-                                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
-                                : nullptr;
-    if (thread != nullptr) {
+    const win32::KernelHandle thread(start ? CreateThread(nullptr, kStackReservation, &PainterThread, start.get(),
+                                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)
+                                           : nullptr);
+    if (thread) {
       start.release();  // the thread's now
-      CloseHandle(thread);
       return true;
     }
     FreeLibrary(module);

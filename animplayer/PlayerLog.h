@@ -1,6 +1,7 @@
 // What the players receive and do, written to a file for tests and benchmarks when
 // the environment variable FLASHOBJ_LOG names one (it is read once, when the
-// library prepares itself or at the first event). One line each, appended at once so that others can read while we run:
+// library prepares itself or at the first event). One line each, appended at once
+// so that others can read while we run:
 //   <GetTickCount ms> 0x<player window> create <movie path>
 //   <GetTickCount ms> 0x0 refused <movie path>        (FLASHOBJ_REFUSE named it)
 //   <GetTickCount ms> 0x<player window> request <the XML request>

@@ -1,5 +1,7 @@
 #include "osd/FlashLibraryPreload.h"
 
+#include "win32/Handles.h"
+
 #include <windows.h>
 
 namespace {
@@ -14,7 +16,7 @@ DWORD WINAPI PreloadThread(LPVOID) {
 }  // namespace
 
 void PreloadFlashLibrary() {
-  const HANDLE thread =
-      CreateThread(nullptr, PreloadStackReservation, &PreloadThread, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread) CloseHandle(thread);
+  // The thread runs on by itself; its handle is not needed.
+  const win32::KernelHandle thread(
+      CreateThread(nullptr, PreloadStackReservation, &PreloadThread, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
 }
