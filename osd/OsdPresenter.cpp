@@ -53,7 +53,10 @@ void OsdPresenter::LoadBackground() {
   // Decoded straight into the form's image, which stretches it over the screen.
   LoadPng(ResourceFolder() + "bg_smoke01.png", FlashOsdForm->Background->Picture());
   FlashOsdForm->SetVisible(false);
-  // The form's window is made now, hidden, rather than by the first display.
+  // The form's window is made now, hidden and already of the screen's size, rather
+  // than by the first display (which fits it to the screen again, in case the
+  // screen has changed since).
+  FitToScreen();
   FlashOsdForm->Handle();
   PreloadFlashLibrary();
 }
