@@ -46,7 +46,12 @@ bool ReadWord(HANDLE file, uint32_t& word) {
 }  // namespace
 
 std::string ProfileFolder() {
-  const std::string path = plinth::GetSpecialFolderPath(CSIDL_COMMON_APPDATA) + ProfileFolderName;
+  // The common application data folder does not move while the program runs; the
+  // shell, which costs more than the rest of a profile press's file work, is asked
+  // until it has answered once.
+  static std::string commonData;
+  if (commonData.empty()) commonData = plinth::GetSpecialFolderPath(CSIDL_COMMON_APPDATA);
+  const std::string path = commonData + ProfileFolderName;
   // An existing folder is fine; only the last level is ever created.
   CreateDirectoryA(path.c_str(), nullptr);
   return path;

@@ -16,7 +16,7 @@ inline constexpr uint32_t FrequencyItemId = 0x03010011;
 
 // "Kovra OC Profiles\" in the common application data folder (relative to the
 // current directory when the system cannot tell that folder), ending in a
-// backslash; created when missing.
+// backslash; created when missing. On the main thread.
 std::string ProfileFolder();
 
 // Replaces `names` with the name (file name without folder and last extension) of
