@@ -261,6 +261,16 @@ TEST_F(PlayerTest, RefusesTheWindowsOfTheMoviesThatTheTestVariableNames) {
   }
 }
 
+// The window's place and size on the screen.
+void ExpectBounds(HWND window, int left, int top, int width, int height) {
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(window, &r));
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, height);
+}
+
 TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {
   SetForegroundWindow(m_host.Get());
   SetActiveWindow(m_host.Get());
@@ -279,12 +289,7 @@ TEST_F(PlayerTest, IsALayeredToolWindowAboveItsOwnerThatNeverTakesTheFocus) {
   ASSERT_TRUE(SetWindowPos(player, nullptr, 460, 372, 400, 650, SWP_NOZORDER | SWP_SHOWWINDOW));
   zrtest::PumpFor(100);
   EXPECT_TRUE(IsWindowVisible(player));
-  RECT r{};
-  GetWindowRect(player, &r);
-  EXPECT_EQ(r.left, 460);
-  EXPECT_EQ(r.top, 372);
-  EXPECT_EQ(r.right - r.left, 400);
-  EXPECT_EQ(r.bottom - r.top, 650);
+  ExpectBounds(player, 460, 372, 400, 650);
   EXPECT_EQ(GetActiveWindow(), m_host.Get()) << "showing the player leaves the host active";
   EXPECT_EQ(SendMessageW(player, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_host.Get()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATE);
@@ -309,12 +314,7 @@ TEST_F(PlayerTest, HiddenAndShownAgainIsTheSameLayeredWindowInTheSamePlace) {
     ASSERT_TRUE(SetWindowPos(player, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW));
     EXPECT_TRUE(IsWindowVisible(player));
     EXPECT_EQ(GetWindowLongPtrW(player, GWL_EXSTYLE), exStyle);
-    RECT r{};
-    GetWindowRect(player, &r);
-    EXPECT_EQ(r.left, 300);
-    EXPECT_EQ(r.top, 100);
-    EXPECT_EQ(r.right - r.left, 400);
-    EXPECT_EQ(r.bottom - r.top, 650);
+    ExpectBounds(player, 300, 100, 400, 650);
   }
   ASSERT_EQ(Send(player, L"externalCommand", L"end"), 1);
   EXPECT_TRUE(zrtest::WaitUntil([] { return g_calls.count == 1; }, kArrivalTimeoutMs));
