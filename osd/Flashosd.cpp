@@ -60,16 +60,13 @@ TTransFlash::TTransFlash(HWND parent, const std::wstring& path)
 void TTransFlash::MoveTo(int x, int y) {
   m_offsetX = x;
   m_offsetY = y;
-  const RECT parent = WindowBounds(m_parent);
-  SetWindowPos(Handle(), nullptr, parent.left + x, parent.top + y, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyBounds(SWP_NOSIZE);
 }
 
 void TTransFlash::Resize(unsigned width, unsigned height) {
   m_width = width;
   m_height = height;
-  SetWindowPos(Handle(), nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyBounds(SWP_NOMOVE);
 }
 
 void TTransFlash::SetBounds(int x, int y, unsigned width, unsigned height) {
@@ -78,9 +75,14 @@ void TTransFlash::SetBounds(int x, int y, unsigned width, unsigned height) {
   m_width = width;
   m_height = height;
   // One repositioning for both: six players are placed while the first display waits.
-  const RECT parent = WindowBounds(m_parent);
-  SetWindowPos(Handle(), nullptr, parent.left + x, parent.top + y, static_cast<int>(width), static_cast<int>(height),
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyBounds(0);
+}
+
+void TTransFlash::ApplyBounds(UINT keep) {
+  // The offset counts from the owner's corner.
+  const RECT parent = (keep & SWP_NOMOVE) ? RECT{} : WindowBounds(m_parent);
+  SetWindowPos(Handle(), nullptr, parent.left + m_offsetX, parent.top + m_offsetY, static_cast<int>(m_width),
+               static_cast<int>(m_height), keep | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TTransFlash::SetVisible(bool visible) {

@@ -62,6 +62,9 @@ class TTransFlash {
 
  private:
   void ApplyVisibility();
+  // Places the window at the offset and size held, but for what `keep` (SWP_NOMOVE,
+  // SWP_NOSIZE) leaves as it is.
+  void ApplyBounds(UINT keep);
 
   const FlashEntryPoints* m_library;  // the entry points this player was made with
   win32::WindowHandle m_handle;
